@@ -80,8 +80,8 @@ TEST(PlaceNodes, SymmetricProfileGivesFlatNoseAxisAndMirrorNodes) {
   const PanelGeometry& g = p.geometry();
   for (int k = 1; k <= kHalf; ++k) {
     EXPECT_NEAR(g.YN(k), -g.YN(82 - k), 2e-6 * (1.0 + std::fabs(g.YN(k)))) << k;
-    EXPECT_LT(g.YN(k), 0.0f) << k;
   }
+  for (int k = 2; k <= kHalf; ++k) EXPECT_LT(g.YN(k), 0.0f) << k;  // closed trailing edge at 1
 }
 
 // The nodes must lie on the contour the input points sample. Tolerances: the spline
@@ -270,10 +270,12 @@ TEST(NoseOrdinate, StepLimitWritesTheMessageAndReturnsTheLastIterate) {
       noseOrdinate(4.0f, parabolicNose(), 1.0f, 1, kNoseNewtonTolerance, channels.geral);
   EXPECT_EQ(y, 2.05f);
   EXPECT_EQ(channels.geralChannel.text(),
-            common::latin1FromUtf8(" CONVERGÊNCIA NÃO OBSERVADA NO MÉTODO DE NEWTON,\r\n"
-                                   " NUMERO DE ITERAÇÕES SUPERIOR A0 MÁXIMO   2\r\n"
-                                   "\r\n"
-                                   "      YO= 0.25000E+01 Y= 0.20500E+01\r\n"));
+            // ISO-8859-1 bytes of the accented letters.
+            " CONVERG\xCANCIA N\xC3O OBSERVADA NO M\xC9TODO DE NEWTON,\r\n"
+            " NUMERO DE ITERA\xC7\xD5"
+            "ES SUPERIOR A0 M\xC1XIMO   2\r\n"
+            "\r\n"
+            "      YO= 0.25000E+01 Y= 0.20500E+01\r\n");
 }
 
 TEST(CheckProfileLimits, AcceptsProfilesWithinTheMethodsLimits) {

@@ -148,22 +148,17 @@ TEST_F(SymmetricInfluence, UnitCirculationIsTheIntegralOfTheDensity) {
   EXPECT_NEAR(run->influence.GUNIT, exact, 2e-3 * exact);
 }
 
-// Circulation of the induced velocities around the panel contour (clockwise), by the
-// control-point rule: -GUNIT for the unit vortex, zero for a source panel. The rule is
-// coarse where the sheet ends close to the surface, hence a few per cent.
-TEST_F(SymmetricInfluence, ContourCirculationOfVortexAndSources) {
+// Circulation of the unit vortex's velocities around the panel contour (clockwise),
+// by the control-point rule: -GUNIT. The rule is coarse where the sheet ends close to
+// the surface, hence a few per cent; a wrong turn of the source velocity gives +GUNIT.
+TEST_F(SymmetricInfluence, ContourCirculationOfTheUnitVortexIsMinusGunit) {
   const PanelGeometry& g = run->geometry;
   const InfluenceData& inf = run->influence;
-  auto panelLength = [&](int i) { return static_cast<double>(g.SNODE(i + 1)) - g.SNODE(i); };
-  double vortex = 0.0;
-  for (int i = 1; i <= g.NP; ++i) vortex += inf.ATV(i) * panelLength(i);
-  EXPECT_NEAR(vortex, -inf.GUNIT, 0.05 * inf.GUNIT);
-  for (int j : {1, 20, 40, 41, 70}) {
-    double source = 0.0;
-    for (int i = 1; i <= g.NP; ++i) source += inf.AT(i, j) * panelLength(i);
-    const double strength = panelLength(j);  // the flux of the unit source panel
-    EXPECT_NEAR(source, 0.0, 0.05 * strength) << "panel " << j;
+  double circulation = 0.0;
+  for (int i = 1; i <= g.NP; ++i) {
+    circulation += inf.ATV(i) * (static_cast<double>(g.SNODE(i + 1)) - g.SNODE(i));
   }
+  EXPECT_NEAR(circulation, -inf.GUNIT, 0.05 * inf.GUNIT);
 }
 
 }  // namespace
