@@ -258,7 +258,8 @@ float noseOrdinate(float x, const NoseFit& nose, float y0, int maxSteps, float t
   static const common::Layout kNoConvergence(
       R"(" CONVERGÊNCIA NÃO OBSERVADA NO MÉTODO DE NEWTON,", /, " NUMERO DE ITERAÇÕES SUPERIOR A0 MÁXIMO", I4, /, /, 5X, " YO=", E12.5, " Y=", E12.5)");
   const double tnose = nose.TNOSE;
-  // c P(y') - s y' = x, divided by c: P(y') - TNOSE y' = x / c.
+  // c P(y') - s y' = x, divided by c: P(y') - TNOSE y' = x / c (q, held in single
+  // precision like every stored value).
   const double q = f32(x / std::cos(std::atan(tnose)));
   const double c1 = nose.CNOSE(1), c2 = nose.CNOSE(2), c3 = nose.CNOSE(3), c4 = nose.CNOSE(4);
 

@@ -271,7 +271,7 @@ TEST_F(PotentialFlow, CamberedConformalProfileMatchesItsExactSolution) {
         100.0 * pressureError, cpError, cpErrorNearEdges);
     EXPECT_LT(std::fabs(circulationError), 0.025) << alpha;
     EXPECT_LT(std::fabs(pressureError), 0.04) << alpha;
-    EXPECT_LT(cpError, 0.05) << alpha;
+    EXPECT_LT(cpError, 0.03) << alpha;
   }
 }
 
