@@ -300,7 +300,7 @@ TEST(FindStagnation, AwkwardInputsGiveAFinitePointOnTheContour) {
 
 // ------------------------------------------------------------------ velocity peak
 
-TEST(FindVelocityPeak, BracketMovesForwardWhenThePeakLiesAfterTheLargestControlPoint) {
+TEST(FindVelocityPeak, PeakIsFoundOnEitherSideOfTheLargestControlPoint) {
   // A bump of U = 2 at s_peak, 30 % into the interval after control point 40 (dU/ds > 0 at 39
   // and 40: the bracket moves to 40..41), and its mirror 30 % before it.
   for (const double fraction : {0.3, -0.3}) {
