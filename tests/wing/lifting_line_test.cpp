@@ -36,7 +36,7 @@ double deg(double radians) {
   return radians * kDegreesPerRadian;
 }
 
-TEST(CollocationSystem, RootRowAlternatesInSignAndAddsLiftAndInducedTerms) {
+TEST(WingCollocationSystem, RootRowAlternatesInSignAndAddsLiftAndInducedTerms) {
   const wing::WingGeometry g = wingOf(kTapered);
   wing::CollocationSystem system;
   wing::buildCollocationSystem(g, system);
@@ -52,7 +52,7 @@ TEST(CollocationSystem, RootRowAlternatesInSignAndAddsLiftAndInducedTerms) {
   EXPECT_NEAR(deg(system.r(1)), 6.0, 1e-13);
 }
 
-TEST(SolveLiftingLine, WorkedWingsReproduceTheirPublishedFigures) {
+TEST(WingLiftingLine, WorkedWingsReproduceTheirPublishedFigures) {
   // Figures as printed to six significant digits; the tolerance is half their last unit.
   const struct {
     Answers wing;
@@ -88,7 +88,7 @@ TEST(SolveLiftingLine, WorkedWingsReproduceTheirPublishedFigures) {
   }
 }
 
-TEST(SolveLiftingLine, SectionLiftIsTwiceCirculationOverChordAtEveryCollocationStation) {
+TEST(WingLiftingLine, SectionLiftIsTwiceCirculationOverChordAtEveryCollocationStation) {
   for (const Answers& a : {kRectangular, kTapered}) {
     const wing::WingGeometry g = wingOf(a);
     const wing::LiftingLineSolution s = wing::solveLiftingLine(g);
@@ -102,7 +102,7 @@ TEST(SolveLiftingLine, SectionLiftIsTwiceCirculationOverChordAtEveryCollocationS
   }
 }
 
-TEST(StationAt, RootQueryEqualsTheFirstSpanLineAndMirrorQueryKeepsCirculation) {
+TEST(WingStationAt, RootQueryEqualsTheFirstSpanLineAndMirrorQueryKeepsCirculation) {
   const wing::WingGeometry g = wingOf(kTapered);
   const wing::LiftingLineSolution s = wing::solveLiftingLine(g);
   const wing::SpanTable table = wing::spanTable(s, g);
@@ -124,7 +124,7 @@ TEST(StationAt, RootQueryEqualsTheFirstSpanLineAndMirrorQueryKeepsCirculation) {
   EXPECT_NEAR(deg(left.ALPHA_G), 5.5, 1e-13);
 }
 
-TEST(SolveLiftingLine, UntwistedWingAtItsZeroLiftAngleCarriesNothingAndKeepsItsEfficiency) {
+TEST(WingLiftingLine, UntwistedWingAtItsZeroLiftAngleCarriesNothingAndKeepsItsEfficiency) {
   const wing::LiftingLineSolution loaded = wing::solveLiftingLine(wingOf(kRectangular));
   // alpha = zero-lift angle; and equal twists cancelling the angle of attack.
   for (const Answers& a : {Answers{3, 1, 0, 0, 0.1, 0, 0}, Answers{3, 1, 2, 2, 0.1, 1, -1}}) {
@@ -142,7 +142,7 @@ TEST(SolveLiftingLine, UntwistedWingAtItsZeroLiftAngleCarriesNothingAndKeepsItsE
   }
 }
 
-TEST(CoefficientsFromSeries, FirstHarmonicZeroOrTinyGivesFiniteDragAndZeroEfficiency) {
+TEST(WingCoefficientsFromSeries, FirstHarmonicZeroOrTinyGivesFiniteDragAndZeroEfficiency) {
   const double AR = 6.0;
   const double fourB = 12.0;
   // pi AR n (G / 4b/2)^2 for a lone third harmonic of 1.

@@ -138,7 +138,7 @@ TEST(AskWingInput, DegenerateWingIsRefusedRightAfterTheAnswerThatMakesIt) {
       {"3\n1\n0\n0\n-0.1\n", "refused answer -0.1 to \"Lift slope ? (degrees-1)\"",
        "  Lift slope ? (degrees-1) "},
       // x pi overflows before the division by 180.
-      {"3\n1\n1e307\n", "refused answer 1e+307 to \"Twist angle at the root (degrees) ?\"",
+      {"3\n1\n1e308\n", "refused answer 1e+308 to \"Twist angle at the root (degrees) ?\"",
        "  Twist angle at the root (degrees) ?"},
   };
   for (const auto& row : rows) {
@@ -173,7 +173,7 @@ TEST(AskWingInput, MalformedAnswerEndsTheRunWithAnErrorNamingTheConsole) {
   }
 }
 
-TEST(WaitForStop, AnyLineOrTheEndOfTheInputEndsTheRun) {
+TEST(WingWaitForStop, AnyLineOrTheEndOfTheInputEndsTheRun) {
   for (const char* rest : {"\n", "x y z\n", "7\n8\n", ""}) {
     SCOPED_TRACE(rest);
     common::MemoryLineSource input("the console", rest);

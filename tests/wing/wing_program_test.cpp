@@ -111,7 +111,8 @@ TEST(RunWing, SectionsOutsideTheWingAreRefusedAndTheDialogueGoesOn) {
                 "  y coordinate of section           3\r\n" + refused +
                 "  y coordinate of section           4\r\n");
   // The root section of the rectangular wing: its first span-file line.
-  EXPECT_NE(queries.find("  Circulation              =  0.209832535"), std::string::npos);
+  EXPECT_NE(queries.find("  Circulation              =  0.209832534536894     \r\n"),
+            std::string::npos);
   EXPECT_EQ(queries.substr(queries.size() - 25), "  press any key to stop\r\n");
 }
 
