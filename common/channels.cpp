@@ -70,8 +70,9 @@ bool MemoryLineSource::nextLine(std::string& line) {
   } else {
     next = end + 1;
   }
+  // A CR before the line end is not part of the line (also a lone CR ending the data).
   std::size_t stop = end;
-  if (stop > position_ && text_[stop - 1] == '\r' && end < text_.size()) --stop;
+  if (stop > position_ && text_[stop - 1] == '\r') --stop;
   line.assign(text_, position_, stop - position_);
   position_ = next;
   return true;
@@ -91,6 +92,7 @@ bool StreamLineSource::nextLine(std::string& line) {
     int c = std::fgetc(stream_);
     if (c == EOF) {
       if (std::ferror(stream_)) throw RunError("cannot read " + name_ + describeErrno());
+      if (!line.empty() && line.back() == '\r') line.pop_back();
       return any;
     }
     any = true;

@@ -59,8 +59,12 @@ class RecordReader {
   LineSource& source() { return *source_; }
 
  private:
+  // Reads the next line into line_ and counts it; false at end of data.
+  bool nextLine();
+
   LineSource* source_;
-  std::string line_;  // reused line buffer
+  std::string line_;     // reused line buffer
+  long lineNumber_ = 0;  // lines read through this reader, for messages (1-based)
 };
 
 }  // namespace common
