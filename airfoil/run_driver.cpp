@@ -37,48 +37,11 @@ constexpr float kOld = 0.9f;
 constexpr float kSeparatedNew = 0.05f;
 constexpr float kSeparatedOld = 0.95f;
 
-// Minimum knots of a surface spline: the trailing-edge slope comes from the parabola
-// through the last three.
-constexpr int kMinimumKnots = 3;
-
-// Limits of the profile that the node placement relies on: two points at least on
-// each side of the leading edge for the nose fit, three knots and at most 51 per
-// surface, abscissae growing away from the nose along each surface. Returns a
-// message for a profile outside them, or an empty string.
-std::string profileLimitsMessage(const ProfileCoordinates& profile) {
-  const int NIN = profile.NIN;
-  if (NIN < 2 * kMinimumKnots + 1) {
-    return "THE COORDINATE FILE HOLDS " + std::to_string(NIN) +
-           " POINTS; AT LEAST 7 ARE NEEDED (3 ON EACH SURFACE AND THE LEADING EDGE)";
-  }
-  int ILE = 1;
-  for (int i = 2; i <= NIN; ++i) {
-    if (profile.XIN(i) < profile.XIN(ILE)) ILE = i;
-  }
-  const int lowerKnots = ILE - 1;
-  const int upperKnots = NIN - ILE;
-  if (lowerKnots < kMinimumKnots || upperKnots < kMinimumKnots) {
-    return "THE LEADING EDGE (SMALLEST ABSCISSA) IS POINT " + std::to_string(ILE) +
-           "; AT LEAST 3 POINTS ARE NEEDED ON EACH SIDE OF IT";
-  }
-  if (lowerKnots > kSurfaceKnotCapacity || upperKnots > kSurfaceKnotCapacity) {
-    return "A SURFACE HOLDS MORE THAN 51 POINTS BESIDES THE LEADING EDGE";
-  }
-  for (int i = 1; i < ILE - 1; ++i) {
-    if (!(profile.XIN(i) > profile.XIN(i + 1))) {
-      return "THE ABSCISSAE OF THE INTRADORSO DO NOT DECREASE STRICTLY TOWARDS THE LEADING "
-             "EDGE (POINT " +
-             std::to_string(i + 1) + ")";
-    }
-  }
-  for (int i = ILE + 1; i < NIN; ++i) {
-    if (!(profile.XIN(i + 1) > profile.XIN(i))) {
-      return "THE ABSCISSAE OF THE EXTRADORSO DO NOT GROW STRICTLY TOWARDS THE TRAILING "
-             "EDGE (POINT " +
-             std::to_string(i + 1) + ")";
-    }
-  }
-  return {};
+// The message for a coordinate file the run cannot use, naming the file.
+std::string refusedProfileMessage(const Text20& COORDFILE, const std::string& reason) {
+  std::string name(asView(COORDFILE));
+  name.erase(name.find_last_not_of(' ') + 1);
+  return "coordinate file " + name + ": " + reason;
 }
 
 void writeIterationHeader(common::ReportWriter& report, int p) {
@@ -203,6 +166,8 @@ RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
   openRunFiles(fileSystem, files);
   common::ReportWriter& geral = *files.geral;
 
+  // A profile outside the limits of the node placement is refused before it is fitted.
+  std::string refused;
   switch (readProfile(fileSystem, files, run.settings, run.profile)) {
     case DeckStatus::kOk:
       break;
@@ -213,18 +178,16 @@ RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
     case DeckStatus::kEndOfCoordinates:
       writeEndOfCoordinates(geral, run.settings.COORDFILE);
       return endRun(files, RunOutcome::kEndOfCoordinates);
-    case DeckStatus::kBadProfile: {
-      std::string name(asView(run.settings.COORDFILE));
-      name.erase(name.find_last_not_of(' ') + 1);
-      const std::string message = "THE COORDINATE FILE " + name + " HOLDS " +
-                                  std::to_string(run.profile.NIN) +
-                                  " POINTS; AT MOST 101 CAN BE READ";
-      writeProfileRefused(geral, message);
-      if (problem != nullptr) *problem = message;
-      return endRun(files, RunOutcome::kBadProfile);
-    }
+    case DeckStatus::kBadProfile:
+      refused = "the profile has " + std::to_string(run.profile.NIN) +
+                " points, more than the 101 that can be read";
+      break;
   }
-  if (const std::string message = profileLimitsMessage(run.profile); !message.empty()) {
+  if (refused.empty()) {
+    if (const char* reason = checkProfileLimits(run.profile)) refused = reason;
+  }
+  if (!refused.empty()) {
+    const std::string message = refusedProfileMessage(run.settings.COORDFILE, refused);
     writeProfileRefused(geral, message);
     if (problem != nullptr) *problem = message;
     return endRun(files, RunOutcome::kBadProfile);

@@ -206,8 +206,9 @@ TEST(AirfoilProgram, TooManyPointsAreRefusedOnTheErrorStreamAndInGeral) {
   run.file("big.dat", "150\n");
   run.file("DADOS", "big.dat\n0 0 0 0\n1\n1.0E6\n2.0\n0\n0\n");
   EXPECT_NE(run.run(), 0);
-  EXPECT_NE(run.standardError().find("150 POINTS"), std::string::npos) << run.standardError();
-  EXPECT_NE(run.report("GERAL").find("150 POINTS; AT MOST 101"), std::string::npos);
+  const std::string message = "coordinate file big.dat: the profile has 150 points";
+  EXPECT_NE(run.standardError().find(message), std::string::npos) << run.standardError();
+  EXPECT_EQ(run.report("GERAL").rfind("\r\n " + message, 0), 0u) << run.report("GERAL");
 }
 
 // One case with every report switched on.

@@ -164,12 +164,14 @@ TEST(RunAirfoil, RefusesACoordinateFileOutsideTheMethodsLimitsWithAMessage) {
     const char* coordinates;
   };
   const Case cases[] = {
-      {"THE COORDINATE FILE big.dat HOLDS 150 POINTS", "150\n1 2 3\n"},
-      {"THE COORDINATE FILE HOLDS 5 POINTS", "5\n100 50 0 50 100\n-1 -5 0 5 1\nFIVE\n"},
-      {"THE COORDINATE FILE HOLDS 0 POINTS", "0\n\n\nNOTHING\n"},
+      {"coordinate file big.dat: the profile has 150 points, more", "150\n1 2 3\n"},
+      {"coordinate file big.dat: the profile has fewer than 7 points",
+       "5\n100 50 0 50 100\n-1 -5 0 5 1\nFIVE\n"},
+      {"coordinate file big.dat: the profile has fewer than 7 points", "0\n\n\nNOTHING\n"},
       // Smallest abscissa at point 2: one point only on the lower side.
-      {"THE LEADING EDGE", "7\n100 0 10 20 30 60 100\n-1 0 1 2 3 2 1\nLE TOO EARLY\n"},
-      {"THE ABSCISSAE OF THE EXTRADORSO",
+      {"coordinate file big.dat: the leading edge",
+       "7\n100 0 10 20 30 60 100\n-1 0 1 2 3 2 1\nLE TOO EARLY\n"},
+      {"coordinate file big.dat: the EXTRADORSO abscissae",
        "8\n100 50 10 0 10 60 50 100\n-1 -5 -2 0 2 5 4 1\nFOLDED\n"},
   };
   for (const Case& c : cases) {
