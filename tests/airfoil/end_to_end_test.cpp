@@ -307,6 +307,30 @@ TEST(AirfoilInMemory, SecondCaseAtTheSameAngleRepeatsTheFirstByteForByte) {
   }
 }
 
+TEST(AirfoilInMemory, CaseAfterOneEndedBySeparationStartsAfresh) {
+  // At 16 degrees the first boundary-layer pass separates ahead of 95 % of the
+  // chord: the case ends at once with its final values. The next case must give the
+  // same reports as a run of that case alone.
+  MemoryRun both("naca0012.dat\n1 1 1 1\n1\n1.0E6\n16.0\n1\n4.0\n0\n0\n");
+  ASSERT_EQ(both.run(), airfoil::RunOutcome::kCompleted);
+  MemoryRun alone("naca0012.dat\n1 1 1 1\n1\n1.0E6\n4.0\n0\n0\n");
+  ASSERT_EQ(alone.run(), airfoil::RunOutcome::kCompleted);
+
+  const std::string& geral = both.files.file("GERAL");
+  const std::string first = geral.substr(0, geral.size() - alone.files.file("GERAL").size());
+  ASSERT_EQ(count(first, "VALORES FINAIS DAS CARACTERISTICAS AEORODINAMICAS COM"), 1u);
+  const std::size_t finalBlock = first.find("VALORES FINAIS DAS");
+  EXPECT_NE(first.find("|   ITERACAO    1  | CD*100 |   CL  |  ", finalBlock), std::string::npos);
+  EXPECT_EQ(count(first, "ITERACAO   20"), 0u);
+  for (const char* name : {"GERAL", "POTEN", "CAMLIM", "GRAFIC"}) {
+    const std::string& report = both.files.file(name);
+    const std::string& expected = alone.files.file(name);
+    ASSERT_GE(report.size(), expected.size()) << name;
+    EXPECT_EQ(report.substr(report.size() - expected.size()), expected) << name;
+  }
+  EXPECT_EQ(both.files.file("CAMLIM"), alone.files.file("CAMLIM"));  // pass 19 never came
+}
+
 TEST(AirfoilInMemory, NewReynoldsNumberStartsANewCaseGroup) {
   MemoryRun run("naca0012.dat\n0 0 0 0\n1\n1.0E6\n2.0\n0\n1\n3.0E6\n2.0\n0\n0\n");
   ASSERT_EQ(run.run(), airfoil::RunOutcome::kCompleted);
