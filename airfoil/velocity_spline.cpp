@@ -42,7 +42,7 @@ template <bool kZeroTail>
 float deBoor(const VelocitySpline& spline, float x, int d, int J) {
   constexpr int M = kSplineOrder;
   const auto& T = spline.TKNOT;
-  float W[M + 1];  // W[1..M]
+  float W[M + 1] = {};  // W[1..M]; W[0] unused
   for (int i = 1; i <= M; ++i) {
     const int c = J - M + i;
     W[i] = c <= spline.NCOEF ? spline.BCOEF(c) : 0.0f;
