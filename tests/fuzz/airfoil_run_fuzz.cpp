@@ -6,7 +6,8 @@
 // Capital N and I of the input are read as M and J, so no profile or file name can
 // spell "NaN" or "Inf" into a report: any that appears there came from a number.
 //
-// Expected outcomes: any RunOutcome, or common::RunError for malformed input.
+// Expected outcomes: any RunOutcome, or common::RunError for malformed input (and, while
+// a stage is a placeholder, its "not built yet" error).
 // Findings: a crash, undefined behaviour, a hang, another exception, and "NaN" or
 // "Inf" in a report or on the console.
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -70,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)airfoil::runAirfoil(*run, files, console);
   } catch (const common::RunError&) {
     // Malformed input: the reports hold what was written before it.
+  } catch (const std::logic_error& e) {
+    // A stage that is still a placeholder stops every run that reaches it; the stages
+    // before it are fuzzed all the same. Any other logic error is a finding.
+    if (!std::string_view(e.what()).ends_with("not built yet")) throw;
   }
   for (const auto& [fileName, text] : files.files()) {
     if (fileName != "DADOS" && fileName != name && showsNotFinite(text)) std::abort();
