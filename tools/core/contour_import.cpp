@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "common/run_error.h"
@@ -17,6 +16,9 @@ struct ReadPair {
   Point p;
   std::size_t line = 0;  // 1-based
 };
+
+// A chord above this in the file's units means per cent (fractions have about 1).
+constexpr double kPerCentChord = 10.0;
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
@@ -58,9 +60,7 @@ std::string trimmed(std::string_view text) {
 }
 
 std::string fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+  return formatFixed(value, decimals);
 }
 
 }  // namespace
@@ -188,7 +188,7 @@ ImportedSection importSection(std::string_view text, const std::string& name,
   NormalisedSection section = normaliseContour(prepared.points, surfacePoints, chosen);
   report.normalisation = section.report;
   report.sizeInFile = section.report.chord;
-  report.perCent = report.sizeInFile > 2.0;
+  report.perCent = report.sizeInFile > kPerCentChord;
   return {std::move(section.profile), report};
 }
 
@@ -229,8 +229,9 @@ std::string describeImport(const ImportReport& r) {
         "format: Selig (one run round the contour), " + std::to_string(r.pointsRead) + " points\n";
   }
   for (const std::string& line : r.extraText) text += "text line ignored: \"" + line + "\"\n";
-  text += std::string("units: ") + (r.perCent ? "per cent" : "chord fractions") + " (chord " +
-          fixed(r.sizeInFile, 6) + " in the file)\n";
+  text += std::string("units: ") +
+          (r.perCent ? "per cent" : (r.sizeInFile <= 2.0 ? "chord fractions" : "the file's own")) +
+          " (chord " + fixed(r.sizeInFile, 6) + " in the file)\n";
   text += std::string("order: ") +
           (r.reversed ? "clockwise (lower surface first), turned round"
                       : "anticlockwise (upper surface first)") +

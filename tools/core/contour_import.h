@@ -52,7 +52,7 @@ struct ImportReport {
   std::size_t upperCount = 0, lowerCount = 0;  // Lednicer runs
   std::vector<std::string> extraText;
   std::size_t pointsRead = 0;
-  bool perCent = false;     // the largest abscissa is above 2: coordinates in per cent
+  bool perCent = false;     // chord above 10 in the file: coordinates in per cent
   double sizeInFile = 0.0;  // chord found, in the file's units
   bool reversed = false;    // the points ran clockwise and were turned round
   std::size_t repeatsRemoved = 0;

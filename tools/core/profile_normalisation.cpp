@@ -19,6 +19,11 @@ constexpr double kSamePointFraction = 1e-9;
 // away from the nose.
 constexpr double kLargestTrailingEdgeGap = 0.25;
 constexpr double kSmallestTrailingEdgeReach = 0.75;
+// ... and the surfaces must leave them in nearly the same direction, as at a sharp or
+// cut-off trailing edge: at a round nose they leave in opposite directions. Real
+// trailing-edge wedges stay well below this angle [deg].
+constexpr double kLargestTrailingEdgeWedge = 60.0;
+constexpr double kWedgeReach = 0.02;  // [chord]
 // Input points this close to the leading edge [% chord] are the leading edge itself.
 constexpr double kAtTheNose = 1e-7;
 // Samples of the spline per interval when measuring the distance to it: the chord of a
@@ -70,6 +75,22 @@ bool segmentsMeet(Point a, Point b, Point c, Point d) {
   if (o1 != o2 && o3 != o4) return true;
   return (o1 == 0 && onSegment(a, b, c)) || (o2 == 0 && onSegment(a, b, d)) ||
          (o3 == 0 && onSegment(c, d, a)) || (o4 == 0 && onSegment(c, d, b));
+}
+
+// Angle between the directions from the first and from the last point to the first
+// points at least `reach` away along the contour [deg]. Measured over a few per cent of
+// the chord, it is the wedge angle of a trailing edge, unaffected by the rounding of the
+// last points, and well above it at a round nose.
+double wedgeAngle(const std::vector<Point>& contour, double reach) {
+  const std::size_t n = contour.size();
+  std::size_t i = 1;
+  while (i + 1 < n && distance(contour[i], contour[0]) < reach) ++i;
+  std::size_t j = n - 2;
+  while (j > 0 && distance(contour[j], contour[n - 1]) < reach) --j;
+  const Point a{contour[i].x - contour[0].x, contour[i].y - contour[0].y};
+  const Point b{contour[j].x - contour[n - 1].x, contour[j].y - contour[n - 1].y};
+  return std::abs(std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y)) * 180.0 /
+         std::numbers::pi;
 }
 
 std::string pointText(Point p) {
@@ -158,7 +179,8 @@ PreparedContour prepareContour(std::vector<Point> points, std::size_t minPoints)
   const double chord = distance(nose, middle);
   if (distance(contour.front(), contour.back()) > kLargestTrailingEdgeGap * chord ||
       distance(contour.front(), nose) < kSmallestTrailingEdgeReach * reach ||
-      distance(contour.back(), nose) < kSmallestTrailingEdgeReach * reach) {
+      distance(contour.back(), nose) < kSmallestTrailingEdgeReach * reach ||
+      wedgeAngle(contour, kWedgeReach * chord) > kLargestTrailingEdgeWedge) {
     throw common::RunError("the contour does not start and end at the trailing edge (first point " +
                            pointText(contour.front()) + ", last point " +
                            pointText(contour.back()) + ")");

@@ -30,8 +30,9 @@ struct PreparedContour {
 
 // Orders and cleans `points` (input units). Throws common::RunError when fewer than
 // `minPoints` distinct points remain, when the contour encloses no area, does not start
-// and end at its rearmost points, or crosses itself. A last point within 1e-9 of the
-// contour's size from the first is taken as the same (closed trailing edge).
+// and end at a trailing edge (the two ends close together, far from the nose, and the
+// surfaces leaving them within 60 deg of each other), or crosses itself. A last point within 1e-9
+// of the contour's size from the first is taken as the same (closed trailing edge).
 PreparedContour prepareContour(std::vector<Point> points, std::size_t minPoints);
 
 // First crossing or touching of two non-adjacent segments of the polyline, as the
