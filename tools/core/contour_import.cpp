@@ -185,7 +185,8 @@ ImportedSection importSection(std::string_view text, const std::string& name,
   report.openTrailingEdge = prepared.openTrailingEdge;
   const std::string& chosen =
       !name.empty() ? name : (!contour.name.empty() ? contour.name : fallbackName);
-  NormalisedSection section = normaliseContour(prepared.points, surfacePoints, chosen);
+  NormalisedSection section =
+      normaliseContour(withNosePoint(prepared.points), surfacePoints, chosen);
   report.normalisation = section.report;
   report.sizeInFile = section.report.chord;
   report.perCent = report.sizeInFile > kPerCentChord;
@@ -194,7 +195,7 @@ ImportedSection importSection(std::string_view text, const std::string& name,
 
 std::string describeNormalisation(const NormalisationReport& r) {
   std::string text;
-  text += "leading edge: the contour point farthest from the trailing-edge midpoint, (" +
+  text += "leading edge: the point farthest from the trailing-edge midpoint, (" +
           fixed(r.nose.x, 6) + ", " + fixed(r.nose.y, 6) + ") in the input, moved to (0, 0)\n";
   text += "chord line: turned by " + fixed(r.rotation, 4) + " deg to lie along x; chord " +
           fixed(r.chord, 6) + " scaled to 100\n";

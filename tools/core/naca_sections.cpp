@@ -130,7 +130,7 @@ NormalisedSection nacaProfile(const NacaSection& section, int surfacePoints) {
   for (int k = 1; k <= kBuildPoints; ++k)
     contour.push_back(nacaSurfacePoint(section, station(k), false));
   if (section.closedTrailingEdge) contour.back() = contour.front();
-  return normaliseContour(contour, surfacePoints, "NACA " + section.designation);
+  return normaliseContour(withNosePoint(contour), surfacePoints, "NACA " + section.designation);
 }
 
 }  // namespace tools

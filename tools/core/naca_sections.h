@@ -48,10 +48,11 @@ double nacaHalfThickness(const NacaSection& section, double x);
 // theta = atan(dyc/dx) [chord].
 Point nacaSurfacePoint(const NacaSection& section, double x, bool upper);
 
-// The section normalised and resampled as an imported contour would be: it is built from
+// The section normalised and resampled as an imported contour would be. It is built from
 // 2 x 200 points clustered at the nose and the trailing edge (a spline through them is
-// within 1e-7 chord of the formulas), so that a cambered section, whose upper surface
-// reaches ahead of x = 0, gets its leading edge at the point of smallest abscissa.
+// within 1e-7 chord of the formulas), with the nose point of that spline added, so that
+// a cambered section, whose upper surface reaches ahead of x = 0, gets its leading edge
+// at the point of smallest abscissa.
 NormalisedSection nacaProfile(const NacaSection& section, int surfacePoints);
 
 }  // namespace tools

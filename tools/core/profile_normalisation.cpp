@@ -26,6 +26,11 @@ constexpr double kLargestTrailingEdgeWedge = 60.0;
 constexpr double kWedgeReach = 0.02;  // [chord]
 // Input points this close to the leading edge [% chord] are the leading edge itself.
 constexpr double kAtTheNose = 1e-7;
+// A trailing-edge midpoint this close to the x axis, as a fraction of the contour's
+// size, is on it: the ordinates of the two trailing-edge points of a normalised profile
+// cancel to the rounding of 7 written decimals.
+constexpr double kLevelFraction = 1e-6;
+constexpr double kNearKnot = 0.05;
 // Samples of the spline per interval when measuring the distance to it: the chord of a
 // sample misses the arc by below 1e-5 % chord at the nose of a 12 % thick section.
 constexpr int kSamplesPerInterval = 64;
@@ -106,6 +111,16 @@ struct SurfaceTrace {
 };
 
 }  // namespace
+
+Point programFrame(const NormalisationReport& report, Point p, bool upper) {
+  const double dx = p.x - report.nose.x;
+  const double dy = p.y - report.nose.y;
+  const double ux = report.chordDirection.x;
+  const double uy = report.chordDirection.y;
+  const double scale = 100.0 / report.chord;
+  const double stretch = upper ? report.upperStretch : report.lowerStretch;
+  return {(dx * ux + dy * uy) * scale * stretch, (-dx * uy + dy * ux) * scale};
+}
 
 double signedArea(const std::vector<Point>& points) {
   double twice = 0.0;
@@ -223,19 +238,22 @@ Deviation largestDeviation(const std::vector<Point>& reference, const SectionPro
   return largest;
 }
 
-NormalisedSection normaliseContour(const std::vector<Point>& contour, int surfacePoints,
-                                   const std::string& name) {
+std::vector<Point> withNosePoint(const std::vector<Point>& contour) {
   const std::size_t n = contour.size();
   const Point middle{0.5 * (contour.front().x + contour.back().x),
                      0.5 * (contour.front().y + contour.back().y)};
   const std::size_t farthest = farthestFrom(contour, middle);
-  if (farthest == 0 || farthest + 1 == n) {
-    throw common::RunError("no leading edge: the trailing edge is the point farthest from itself");
+  if (farthest == 0 || farthest + 1 == n) return contour;
+  const double size = contourSize(contour);
+  if (std::abs(contour[farthest].x) <= kSamePointFraction * size &&
+      std::abs(contour[farthest].y) <= kSamePointFraction * size &&
+      std::abs(middle.y) <= kLevelFraction * size) {
+    return contour;
   }
   const ContourSpline spline(contour);
 
   // The nose maximises |P(s) - T|: a root of g(s) = (P(s) - T) . P'(s), where g goes from
-  // positive to negative. Sample between the neighbours of the farthest input point, then
+  // positive to negative. Sample between the neighbours of the farthest point, then
   // bisect the sign change next to the best sample.
   const auto g = [&](double s) {
     const Point p = spline.at(s);
@@ -246,52 +264,74 @@ NormalisedSection normaliseContour(const std::vector<Point>& contour, int surfac
   const double to = spline.knot(farthest + 1);
   constexpr int kNoseSamples = 64;
   double sNose = spline.knot(farthest);
-  double best = distance(spline.at(sNose), middle);
   for (int j = 0; j <= kNoseSamples; ++j) {
     const double s = from + (to - from) * j / kNoseSamples;
-    if (distance(spline.at(s), middle) > best) {
-      best = distance(spline.at(s), middle);
-      sNose = s;
-    }
+    if (distance(spline.at(s), middle) > distance(spline.at(sNose), middle)) sNose = s;
   }
   const double step = (to - from) / kNoseSamples;
   double lo = std::max(from, sNose - step);
   double hi = std::min(to, sNose + step);
   if (g(lo) > 0.0 && g(hi) < 0.0) {
-    for (int iteration = 0; iteration < 200 && lo < hi; ++iteration) {
+    for (int iteration = 0; iteration < 200; ++iteration) {
       const double mid = 0.5 * (lo + hi);
       if (mid <= lo || mid >= hi) break;
       (g(mid) > 0.0 ? lo : hi) = mid;
     }
     sNose = 0.5 * (lo + hi);
   }
+  // Inserted between its neighbours, or in place of an input point that lies within a
+  // twentieth of an interval: a point right next to another would leave the spline a
+  // tiny interval, and with it a kink.
+  const Point nose = spline.at(sNose);
+  std::size_t next = farthest;
+  while (next < n - 1 && spline.knot(next) < sNose) ++next;
+  while (next > 1 && spline.knot(next - 1) > sNose) --next;
+  const double before = sNose - spline.knot(next - 1);
+  const double after = spline.knot(next) - sNose;
+  const double interval = spline.knot(next) - spline.knot(next - 1);
+  std::vector<Point> result = contour;
+  if (before < kNearKnot * interval) {
+    result[next - 1] = nose;
+  } else if (after < kNearKnot * interval) {
+    result[next] = nose;
+  } else {
+    result.insert(result.begin() + static_cast<std::ptrdiff_t>(next), nose);
+  }
+  return result;
+}
+
+NormalisedSection normaliseContour(const std::vector<Point>& contour, int surfacePoints,
+                                   const std::string& name) {
+  const std::size_t n = contour.size();
+  const Point middle{0.5 * (contour.front().x + contour.back().x),
+                     0.5 * (contour.front().y + contour.back().y)};
+  const std::size_t farthest = farthestFrom(contour, middle);
+  if (farthest == 0 || farthest + 1 == n) {
+    throw common::RunError("no leading edge: the trailing edge is the point farthest from itself");
+  }
+  const ContourSpline spline(contour);
+  const double sNose = spline.knot(farthest);
 
   NormalisationReport report;
-  report.nose = spline.at(sNose);
+  report.nose = contour[farthest];
   report.chord = distance(report.nose, middle);
   report.surfacePoints = surfacePoints;
-  const double ux = (middle.x - report.nose.x) / report.chord;
-  const double uy = (middle.y - report.nose.y) / report.chord;
-  const double scale = 100.0 / report.chord;
-  report.rotation = -std::atan2(uy, ux) * 180.0 / std::numbers::pi;
-  report.trailingEdgeGap = distance(contour.front(), contour.back()) * scale;
-  const auto frame = [&](Point p) {
-    const double dx = p.x - report.nose.x;
-    const double dy = p.y - report.nose.y;
-    return Point{(dx * ux + dy * uy) * scale, (-dx * uy + dy * ux) * scale};
-  };
+  report.chordDirection = {(middle.x - report.nose.x) / report.chord,
+                           (middle.y - report.nose.y) / report.chord};
+  report.rotation =
+      -std::atan2(report.chordDirection.y, report.chordDirection.x) * 180.0 / std::numbers::pi;
+  report.trailingEdgeGap = distance(contour.front(), contour.back()) * 100.0 / report.chord;
+  // Turned and scaled only: the stretch of each surface follows once its end is known.
+  const NormalisationReport unstretched = report;
+  const auto frame = [&unstretched](Point p) { return programFrame(unstretched, p, true); };
 
   // The upper surface holds the input points before the nose (the contour runs
   // anticlockwise from the upper trailing edge), the lower surface those after it.
   SurfaceTrace upper{{sNose}, {0.0}};
   SurfaceTrace lower{{sNose}, {0.0}};
   std::vector<std::pair<SurfaceTrace*, std::size_t>> order;
-  for (std::size_t i = n; i-- > 0;) {
-    if (spline.knot(i) < sNose) order.push_back({&upper, i});
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (spline.knot(i) > sNose) order.push_back({&lower, i});
-  }
+  for (std::size_t i = farthest; i-- > 0;) order.push_back({&upper, i});
+  for (std::size_t i = farthest + 1; i < n; ++i) order.push_back({&lower, i});
   for (const auto& [trace, i] : order) {
     const double x = frame(contour[i]).x;
     if (x > trace->x.back()) {

@@ -45,8 +45,10 @@ std::optional<std::pair<std::size_t, std::size_t>> findSelfCrossing(
 double signedArea(const std::vector<Point>& points);
 
 struct NormalisationReport {
-  Point nose;                    // leading edge found on the input contour [input units]
+  Point nose;                    // leading edge: the input point farthest from the trailing-
+                                 // edge midpoint [input units]
   double chord = 0.0;            // nose to trailing-edge midpoint [input units]
+  Point chordDirection;          // unit vector from the nose to the trailing-edge midpoint
   double rotation = 0.0;         // turn applied to level the chord line [deg], anticlockwise > 0
   double trailingEdgeGap = 0.0;  // distance between the two trailing-edge points [% chord]
   double upperStretch = 1.0;     // factor on the EXTRADORSO abscissae that puts its end at 100
@@ -57,6 +59,11 @@ struct NormalisationReport {
   Point maxDeviationAt;          // that input point, in the program's frame [% chord]
 };
 
+// An input point in the program's frame as the normalisation places the stations:
+// moved with the leading edge to (0, 0), turned and scaled, then stretched along x by
+// the factor of the surface it belongs to [% chord].
+Point programFrame(const NormalisationReport& report, Point p, bool upper);
+
 struct NormalisedSection {
   SectionProfile profile;
   NormalisationReport report;
@@ -64,19 +71,27 @@ struct NormalisedSection {
 
 // Normalises the prepared contour and resamples it.
 //
-// The leading edge is the point of the contour spline farthest from the trailing-edge
-// midpoint T (the middle of the first and last points): it is found on the spline, not
-// only among the input points, between the neighbours of the farthest input point. The
-// frame is then turned and scaled so that the leading edge is (0, 0) and T is (100, 0);
-// no point of the contour lies ahead of the leading edge, since all lie within the
-// circle about T through it. Each surface's abscissae are stretched so that its
-// trailing-edge point lands at x = 100 (a factor 1 for a closed trailing edge), and the
-// surface is sampled at x(k) = 50 (1 - cos(pi k / N)), k = 1..N, N = `surfacePoints`.
+// The leading edge is the input point farthest from the trailing-edge midpoint T (the
+// middle of the first and last points). The frame is turned and scaled so that the
+// leading edge is (0, 0) and T is (100, 0); no input point then lies ahead of the
+// leading edge, since all lie within the circle about T through it. Each surface's
+// abscissae are stretched so that its trailing-edge point lands at x = 100 (a factor 1
+// for a closed trailing edge), and the contour spline through the input points is
+// sampled at x(k) = 50 (1 - cos(pi k / N)), k = 1..N, N = `surfacePoints`, on each
+// surface. A file written this way keeps its leading edge and stations when read again.
 //
 // Throws common::RunError when a surface doubles back (abscissae of its input points not
 // growing away from the nose) or when the farthest point is an end of the contour.
 NormalisedSection normaliseContour(const std::vector<Point>& contour, int surfacePoints,
                                    const std::string& name);
+
+// The contour with the point of its spline farthest from the trailing-edge midpoint
+// added as a point (it replaces an input point closer than 1e-9 of the contour's size),
+// so that the leading edge is the nose of the shape rather than the sample nearest to
+// it. A contour already in a normalised frame (its farthest point is the origin and the
+// trailing-edge midpoint lies on the x axis) is returned as it is, so that a file written
+// by the tool keeps its leading edge when it is read again.
+std::vector<Point> withNosePoint(const std::vector<Point>& contour);
 
 // The cosine-spaced stations x(1..N) [% chord], x(N) = 100.
 std::vector<double> cosineStations(int surfacePoints);
