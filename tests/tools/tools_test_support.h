@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests of the profile tool.
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
