@@ -221,7 +221,11 @@ int deckCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   request.reynolds = realOption(options, "--re", 0.0);
   if (!options.value("--re")) throw UsageError("missing --re");
   request.angles = parseAngleList(options.required("--alpha"));
-  request.transition = static_cast<int>(realOption(options, "--transition", 1.0));
+  const double transition = realOption(options, "--transition", 1.0);
+  if (transition != std::floor(transition) || transition < 0.0 || transition > 5.0) {
+    throw UsageError("--transition takes 0 to 5");
+  }
+  request.transition = static_cast<int>(transition);
   request.upperTransition = realOption(options, "--xtr-upper", 0.0);
   request.lowerTransition = realOption(options, "--xtr-lower", 0.0);
   if (const std::optional<std::string> switches = options.value("--switches")) {
@@ -261,12 +265,14 @@ std::string profileUsage() {
 
   profile import FILE -o OUT.dat [--points N] [--name TEXT] [--selig OUT.selig]
       Reads a Selig or Lednicer database file (chord fractions or per cent; the
-      format is detected), puts the leading edge (the contour point farthest from
-      the trailing-edge midpoint) at (0, 0) and the chord line along x with the
-      chord 100, ends both surfaces at x = 100, and resamples each surface at N
-      cosine-spaced stations besides the leading edge (default 40, 3 to 50).
-      Reports what it found and changed, and the largest distance of the input
-      points from the new contour.
+      format is detected), puts the leading edge (the point of the contour
+      farthest from the trailing-edge midpoint, found on a spline through the
+      points) at (0, 0) and the chord line along x with the chord 100, ends both
+      surfaces at x = 100 (an open trailing edge stays open), and resamples each
+      surface at N cosine-spaced stations besides the leading edge (default 40,
+      3 to 50). Reports what it found and changed, and the largest distance of
+      the input points from the new contour. The name is the file's first text
+      line unless --name is given; the program reads 20 characters of it.
   profile naca DIGITS -o OUT.dat [--closed-te] [--points N] [--name TEXT] [--selig OUT.selig]
       NACA 4-digit (e.g. 2412) or 5-digit section with mean line 210 to 250
       (e.g. 23012), open trailing edge unless --closed-te; normalised and
