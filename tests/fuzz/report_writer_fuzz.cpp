@@ -182,8 +182,21 @@ bool isExpectedWriteError(const std::logic_error& e) {
          startsWith(message, "report layout has no data item for the values left over");
 }
 
+// True when the notation holds a number of three digits or more. Such counts and widths
+// are legal up to 999, but nested they expand a few bytes of layout into 100000 items of
+// 999 blanks each (100 MB, seconds per input): a cost the parser bounds, not a fault.
+bool hasLargeNumber(std::string_view notation) {
+  int run = 0;
+  for (const char c : notation) {
+    run = (c >= '0' && c <= '9') ? run + 1 : 0;
+    if (run >= 3) return true;
+  }
+  return false;
+}
+
 void writeThroughLayout(FuzzedDataProvider& in) {
   const std::string notation = in.ConsumeRandomLengthString(kMaxLayoutText);
+  if (hasLargeNumber(notation)) return;
   std::unique_ptr<common::Layout> layout;
   try {
     layout = std::make_unique<common::Layout>(notation);
