@@ -115,6 +115,32 @@ TransitionVerdict transitionCriterion(float& H, float RES, float RETETA, int ITR
   return verdict;
 }
 
+ThwaitesCorrelation thwaitesCorrelation(float LAMBDA) {
+  const double lambda = LAMBDA;
+  ThwaitesCorrelation t;
+  if (lambda > 0.0) {
+    t.H = f32(2.61 - 3.75 * lambda + 5.24 * lambda * lambda);
+    t.LSHEAR = f32(0.22 + 1.57 * lambda - 1.8 * lambda * lambda);
+  } else {
+    t.H = f32(2.088 + 0.0731 / (lambda + 0.14));
+    t.LSHEAR = f32(0.22 + 1.402 * lambda + 0.018 * lambda / (lambda + 0.107));
+  }
+  return t;
+}
+
+float laminarSeparationDistance(float Sprev, float DS, float LSHEARprev, float LSHEAR,
+                                float LAMBDAprev, float LAMBDA) {
+  if (LSHEAR < 0.0f) {
+    return f32(Sprev + DS * (0.0 - LSHEARprev) / (static_cast<double>(LSHEAR) - LSHEARprev));
+  }
+  return f32(Sprev +
+             DS * (kZeroShearLambda - LAMBDAprev) / (static_cast<double>(LAMBDA) - LAMBDAprev));
+}
+
+bool laminarSeparationWins(bool transitionFound, float STR, float SSEP) {
+  return !(transitionFound && SSEP > STR);
+}
+
 MarchStatus laminarLayer(BoundaryLayerContext& context) {
   BoundaryLayerContext& c = context;
   SurfaceLayer& L = c.surface;
@@ -133,6 +159,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
   bool transitionFound = false;
   int n = 0;
   bool THWAITESON = false;
+  bool criterionTested = false;  // transitionCriterion has seen a station of this surface
   float SARCprev = SSTAG;
   float Sprev = 0.0f;
   float DS = 0.0f;
@@ -218,13 +245,9 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
       }
 
       // Step 8: Thwaites' correlations for H and l(LAMBDA).
-      if (lambda > 0.0) {
-        L.H = f32(2.61 - 3.75 * lambda + 5.24 * lambda * lambda);
-        LSHEAR = f32(0.22 + 1.57 * lambda - 1.8 * lambda * lambda);
-      } else {
-        L.H = f32(2.088 + 0.0731 / (lambda + 0.14));
-        LSHEAR = f32(0.22 + 1.402 * lambda + 0.018 * lambda / (lambda + 0.107));
-      }
+      const ThwaitesCorrelation correlation = thwaitesCorrelation(LAMBDA);
+      L.H = correlation.H;
+      LSHEAR = correlation.LSHEAR;
 
       // Step 9: transition, imposed or free.
       if (imposed) {
@@ -236,30 +259,35 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
           RX = f32(static_cast<double>(L.UEDGE) * L.STRF / NU);
         }
       } else {
+        const float Htested = L.H;
         const TransitionVerdict verdict =
             transitionCriterion(L.H, RES, L.RETETA, c.settings.ITRANS, c.memory);
         if (verdict.found) {
           transitionFound = true;
           TRKIND = verdict.kind;
-          RX = verdict.RX;
-          // Linear in RES between the previous and this station.
-          const double den = static_cast<double>(RES) - RESprev;
-          STR = den != 0.0 ? f32(Sprev + (static_cast<double>(RX) - RESprev) * DS / den) : L.S;
+          if (!criterionTested) {
+            // The criterion's memory belongs to another surface or pass: with no tested
+            // station before this one on the surface, the transition is placed here.
+            L.H = Htested;
+            RX = RES;
+            STR = L.S;
+          } else {
+            RX = verdict.RX;
+            // Linear in RES between the previous and this station.
+            const double den = static_cast<double>(RES) - RESprev;
+            STR = den != 0.0 ? f32(Sprev + (static_cast<double>(RX) - RESprev) * DS / den) : L.S;
+          }
         }
+        criterionTested = true;
       }
 
       // Step 10: laminar separation, where l passes 0 or LAMBDA passes -0.0898047.
       bool separation = false;
       float SSEP = 0.0f;
       if (LSHEAR <= 0.0f || lambda <= kSeparationLambda) {
-        if (LSHEAR < 0.0f) {
-          SSEP = f32(Sprev + DS * (0.0 - LSHEARprev) / (static_cast<double>(LSHEAR) - LSHEARprev));
-        } else {
-          SSEP = f32(Sprev + DS * (kZeroShearLambda - LAMBDAprev) / (lambda - LAMBDAprev));
-        }
+        SSEP = laminarSeparationDistance(Sprev, DS, LSHEARprev, LSHEAR, LAMBDAprev, LAMBDA);
         if (!finite(SSEP)) return cannotProceed();
-        // The nearer event wins; at equal distances the separation.
-        separation = !(transitionFound && SSEP > STR);
+        separation = laminarSeparationWins(transitionFound, STR, SSEP);
       }
 
       if (separation) {

@@ -27,6 +27,25 @@ struct TransitionVerdict {
 TransitionVerdict transitionCriterion(float& H, float RES, float RETETA, int ITRANS,
                                       TransitionMemory& memory);
 
+// Thwaites' correlations of the shape factor H and the shear parameter
+// l = (TETA / UEDGE) dU/dy at the wall, in LAMBDA = TETA^2 (dU/ds) / NU.
+struct ThwaitesCorrelation {
+  float H = 0.0f;
+  float LSHEAR = 0.0f;
+};
+ThwaitesCorrelation thwaitesCorrelation(float LAMBDA);
+
+// Distance from the stagnation point of a laminar separation found in the step of
+// length DS that ends at the current station: where l passes 0 when it is negative
+// there, else where LAMBDA passes -0.0898047 (the zero of l for LAMBDA <= 0), both taken
+// linear between the previous and the current station.
+float laminarSeparationDistance(float Sprev, float DS, float LSHEARprev, float LSHEAR,
+                                float LAMBDAprev, float LAMBDA);
+
+// A laminar separation at SSEP and a transition at STR found in the same step: the one
+// nearer the stagnation point happens; at equal distances the separation.
+bool laminarSeparationWins(bool transitionFound, float STR, float SSEP);
+
 // Marches the laminar layer of context.surface from the stagnation point (S = 0) with
 // steps DS = TETA STEPFAC, reporting to CAMLIM, GERAL and the station store, and handing
 // every step to distributeStep. Near the stagnation point the Hiemenz solution
