@@ -108,8 +108,8 @@ TransitionVerdict transitionCriterion(float& H, float RES, float RETETA, int ITR
   }
   const double den = res - m.RESPREV;
   if (den != 0.0) {
-    const float h =
-        f32(m.HPREV + (static_cast<double>(verdict.RX) - m.RESPREV) * (H - m.HPREV) / den);
+    const float h = f32(m.HPREV + (static_cast<double>(verdict.RX) - m.RESPREV) *
+                                      (static_cast<double>(H) - m.HPREV) / den);
     if (finite(h)) H = h;
   }
   return verdict;
