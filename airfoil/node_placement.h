@@ -4,16 +4,36 @@
 // is a clamped cubic spline through its input points; the nose between the leading
 // edge and the first input point of each surface is a quartic fitted in the frame of
 // the nose axis and inverted by Newton's method.
+//
+// Input order (ProfileCoordinates): the INTRADORSO from its trailing edge to the
+// leading edge (the point of smallest abscissa), then the EXTRADORSO from the point
+// after the leading edge to its trailing edge; lengths in per cent of the chord.
 
 #include "airfoil/run_state.h"
 #include "common/report_writer.h"
 
 namespace airfoil {
 
-// Node stations of one surface: XS(1) = 100 at the trailing edge, decreasing to the nose.
+// Newton inversion of the nose curve: step limit and tolerance on |y'new - y'| [% chord].
+constexpr int kNoseNewtonMaxSteps = 501;
+constexpr float kNoseNewtonTolerance = 5.0e-6f;
+
+// Checks that a profile fits the limits of the fitting method: 7..101 points, finite
+// coordinates, two points on each side of the leading edge, 3..51 knots per surface,
+// abscissae growing strictly from the leading edge towards each trailing edge, and
+// four nose-fit points that give a solvable 4 x 4 system (off the nose axis, at
+// distinct nose-frame ordinates). Returns nullptr when the profile fits, otherwise a
+// message in English naming the first limit that is broken. placeNodes must only be
+// called on a profile that passes.
+const char* checkProfileLimits(const ProfileCoordinates& profile);
+
+// Node stations of one surface: XS(1) = 100 at the trailing edge, decreasing to the nose,
+// XS(HALF + 1 - i) = 100 (1 - cos(i THETAMAX / HALF)) / (1 - cos THETAMAX), THETAMAX = 145 deg.
 void nodeStations(int HALF, Table1<float, kHalf>& XS);
 
 // Nose fit from the four input points around the leading edge (32-bit gaussSolve).
+// Fills ILE, TNOSE, the nose-frame rotation C, S, the fitting points XP, YP in that
+// frame, CNOSE (c1..c4 of x' = c4 y' + c3 y'^2 + c2 y'^3 + c1 y'^4), Y0INT and Y0EXT.
 void fitNose(const ProfileCoordinates& profile, NoseFit& nose);
 
 // Slopes m(2..n-1) of a clamped spline, given m(1) and m(n); then the interval coefficients.

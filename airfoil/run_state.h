@@ -137,6 +137,9 @@ struct PotentialSolution {
   float CLGAMMA = 0.0f;              // lift coefficient from the circulation, -2 CIRC / 100
   float COSA = 1.0f;                 // cos of the angle of attack
   float SINA = 0.0f;                 // sin of the angle of attack
+
+  // work: -CP(1..NP), the values of the GRAFIC block
+  Table1<float, kPanelCapacity> MINUSCP;
 };
 
 // ---------------------------------------------------------------- edge velocity
