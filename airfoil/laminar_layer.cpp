@@ -119,8 +119,8 @@ ThwaitesCorrelation thwaitesCorrelation(float LAMBDA) {
   const double lambda = LAMBDA;
   ThwaitesCorrelation t;
   if (lambda > 0.0) {
-    t.H = f32(2.61 - 3.75 * lambda + 5.24 * lambda * lambda);
-    t.LSHEAR = f32(0.22 + 1.57 * lambda - 1.8 * lambda * lambda);
+    t.H = f32(2.61 - 3.75 * lambda + 5.24 * (lambda * lambda));
+    t.LSHEAR = f32(0.22 + 1.57 * lambda - 1.8 * (lambda * lambda));
   } else {
     t.H = f32(2.088 + 0.0731 / (lambda + 0.14));
     t.LSHEAR = f32(0.22 + 1.402 * lambda + 0.018 * lambda / (lambda + 0.107));
@@ -344,7 +344,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
     if (n >= 1) {
       const double ue = L.UEDGE;
       CF = f32(2.0 * NU * LSHEAR / (ue * L.TETA));
-      TAU = f32(0.5 * CF * ue * ue);
+      TAU = f32(0.5 * CF * (ue * ue));
       const float VWSTEP = f32((static_cast<double>(UDS) - UDSprev) / DS);
       const float DF = f32((static_cast<double>(TAU) + TAUprev) * DS * 0.5);
       if (!finite(CF) || !finite(VWSTEP) || !finite(DF)) return cannotProceed();
@@ -394,7 +394,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
     TETAprev = L.TETA;
     UE5prev = f32(u * u * u * u * u);
     UDSprev = UDS;
-    I = f32(u * u * u * u * u * u * teta * teta);
+    I = f32((u * u * u * u * u * u) * (teta * teta));
     ++n;
   }
 }

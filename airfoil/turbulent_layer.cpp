@@ -51,7 +51,7 @@ ShapeTerms shapeTerms(float H1, float LRE) {
   const double h1 = H1;
   ShapeTerms t{};
   t.P = f32(std::pow(static_cast<double>(LRE), 1.025 + 0.0196 * h1));
-  const double gbExponent = -4.0 * (h1 - 3.57) * (h1 - 3.57);
+  const double gbExponent = -4.0 * ((h1 - 3.57) * (h1 - 3.57));
   t.GB = gbExponent <= kExpCutoff ? 0.0f : f32(12.9 * std::exp(gbExponent));
   t.D = f32(static_cast<double>(LRE) - t.GB + 10.0);
   const double bExponent = -1.04 * h1;
