@@ -188,8 +188,9 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     return MarchStatus::kCannotProceed;
   };
   const auto edgeAt = [&](float x) {
-    L.UEDGE = std::fabs(interpolantValue(c.spline, x, 0));
-    L.DUEDS = interpolantValue(c.spline, x, 1);
+    const EdgeVelocity edge = edgeVelocityAt(c.spline, x);
+    L.UEDGE = std::fabs(edge.U);
+    L.DUEDS = edge.DUDS;
   };
 
   // Steps 2 and 3: the transition point.
