@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "airfoil/velocity_spline.h"
-
 namespace airfoil {
 
 namespace blreport {
@@ -147,17 +145,6 @@ const common::Layout& graficArray() {
 }
 
 }  // namespace blreport
-
-EdgeVelocity edgeVelocityAt(const VelocitySpline& spline, float x) {
-  if (spline.NCOEF < kSplineOrder) return {};  // no fit yet: interpolantValue gives 0 too
-  const int J = splineInterval(spline, x);
-  const float p = evalBSpline(spline, x, 0, J);
-  const float dp = evalBSpline(spline, x, 1, J);
-  // p fits 1 / (USHIFT + U): U = 1/p - USHIFT, dU/ds = -p' / p^2.
-  const double inverse = 1.0 / static_cast<double>(p);
-  return {static_cast<float>(inverse - spline.USHIFT),
-          static_cast<float>(-(inverse * inverse) * dp)};
-}
 
 void storeStation(SurfaceLayer& surface, float NU, float XC, float CF) {
   if (surface.NG >= kStationCapacity) return;

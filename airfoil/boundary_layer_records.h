@@ -50,15 +50,6 @@ const common::Layout& graficCount();
 const common::Layout& graficArray();
 }  // namespace blreport
 
-// Edge velocity U (signed along the node order) and dU/ds at arc length x, with one
-// interval search and one evaluation of the fitted polynomial for both: the values of
-// interpolantValue(x, 0) and interpolantValue(x, 1), bit for bit.
-struct EdgeVelocity {
-  float U = 0.0f;
-  float DUDS = 0.0f;  // [1 / % chord of arc]
-};
-EdgeVelocity edgeVelocityAt(const VelocitySpline& spline, float x);
-
 // Appends a reported station to the surface's store: x/c [%] XC, skin friction CF, and
 // from the record DSTAR = TETA H, H, TETA, UEDGE DSTAR, and the wall distance of y+ = 3,
 // 3 NU / (UEDGE sqrt(CF / 2)) [% chord]. Where the friction velocity vanishes (the

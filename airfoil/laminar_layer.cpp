@@ -189,9 +189,8 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
 
   for (;;) {
     // Step 2: edge velocity and its streamwise gradient.
-    const EdgeVelocity edge = edgeVelocityAt(c.spline, L.SARC);
-    L.UEDGE = n == 0 ? 0.0f : std::fabs(edge.U);
-    L.DUEDS = edge.DUDS;
+    L.UEDGE = n == 0 ? 0.0f : edgeSpeed(L.SARC);
+    L.DUEDS = interpolantValue(c.spline, L.SARC, 1);
     // The stagnation-point solution needs an accelerating flow there.
     if (n == 0 && !(L.DUEDS > 0.0f)) return cannotProceed();
 

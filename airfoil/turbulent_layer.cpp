@@ -188,9 +188,8 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     return MarchStatus::kCannotProceed;
   };
   const auto edgeAt = [&](float x) {
-    const EdgeVelocity edge = edgeVelocityAt(c.spline, x);
-    L.UEDGE = std::fabs(edge.U);
-    L.DUEDS = edge.DUDS;
+    L.UEDGE = std::fabs(interpolantValue(c.spline, x, 0));
+    L.DUEDS = interpolantValue(c.spline, x, 1);
   };
 
   // Steps 2 and 3: the transition point.

@@ -115,28 +115,6 @@ TEST(DistributeStep, FirstStepStartsOnThePanelHoldingTheStagnationPoint) {
   }
 }
 
-// ---------------------------------------------------------------- edge velocity
-
-TEST(EdgeVelocityAt, GivesTheInterpolantsValueAndSlopeBitForBit) {
-  Rig rig;
-  rig.setEdgeVelocity(bltest::plateArcs(), [](double x) {
-    const double s = x - 100.0;
-    return std::tanh(s / 0.7) * (1.0 + 0.3 * std::sin(s / 17.0));
-  });
-  const auto& spline = rig.run->spline;
-  // Knots themselves, points between them, and both sides beyond the fitted range.
-  for (double x = -3.0; x <= 203.0; x += 0.0137) {
-    const float xf = static_cast<float>(x);
-    const auto edge = airfoil::edgeVelocityAt(spline, xf);
-    ASSERT_EQ(edge.U, airfoil::interpolantValue(spline, xf, 0)) << x;
-    ASSERT_EQ(edge.DUDS, airfoil::interpolantValue(spline, xf, 1)) << x;
-  }
-  for (int k = 1; k <= spline.NKNOT; ++k) {
-    const float xf = spline.TKNOT(k);
-    EXPECT_EQ(airfoil::edgeVelocityAt(spline, xf).DUDS, airfoil::interpolantValue(spline, xf, 1));
-  }
-}
-
 // ---------------------------------------------------------------- storeStation
 
 TEST(StoreStation, StagnationStationKeepsTheOldWallDistanceAndTheStoreNeverOverflows) {
