@@ -312,6 +312,26 @@ TEST(ThwaitesMarch, StrongAccelerationStopsAtTheRangeLimitOfTheMethod) {
   EXPECT_LT(rig.results().CDSY, 1.0e-4f);
 }
 
+TEST(ThwaitesMarch, CriterionFiringAtTheFirstTestedStationPlacesTheTransitionThere) {
+  // RE = 1e12 and a gentle stagnation flow: H-Rex (H >= 2.1, log10 RES above its limit)
+  // fires at the first station of Thwaites' quadrature, where the criterion's memory
+  // holds the other surface's values (or zeros): the transition is that station, with
+  // its own H, not one interpolated against the memory (which would give H = 0 here).
+  Rig rig(1.0e12f, 0);
+  rig.setEdgeVelocity(bltest::plateArcs(), [](double x) { return std::tanh((x - 100.0) / 20.0); });
+  auto c = rig.context();
+  airfoil::computeBoundaryLayer(c);
+  EXPECT_EQ(countOf(rig.camlimOut.text(), "TRANSICAO PREVISTA PELO METODO H-REX"), 2);
+  const auto& L = rig.surface();
+  int transition = 1;
+  while (transition < L.NG && L.GH(transition) == 2.21f) ++transition;  // stagnation phase
+  ASSERT_LT(transition, L.NG);
+  EXPECT_GT(L.GH(transition), 2.1f);
+  EXPECT_LT(L.GH(transition), 2.61f);
+  EXPECT_NEAR(rig.results().STREXT, 100.0f + L.GXC(transition), 1e-4);
+  EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));
+}
+
 TEST(ThwaitesMarch, ImposedTransitionBehindTheFirstQuadratureStationIsTakenThere) {
   // ITRANS = 2: imposed on the upper side at x = 0.01, where the stagnation-point solution
   // still holds; the transition is found at the first Thwaites station with S = STRF.
