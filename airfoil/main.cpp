@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "airfoil/run_driver.h"
 #include "common/channels.h"
@@ -17,7 +18,8 @@ int main() {
   try {
     auto run = std::make_unique<airfoil::AirfoilRun>();
     common::DiskFileSystem files;
-    airfoil::RunOutcome outcome = airfoil::runAirfoil(*run, files, console);
+    std::string problem;
+    airfoil::RunOutcome outcome = airfoil::runAirfoil(*run, files, console, &problem);
     consoleChannel.flush();
     switch (outcome) {
       case airfoil::RunOutcome::kCompleted:
@@ -39,6 +41,7 @@ int main() {
         std::fputs("airfoil: the influence matrix is singular (see GERAL)\n", stderr);
         return 1;
       case airfoil::RunOutcome::kBadProfile:
+        std::fprintf(stderr, "airfoil: %s (see GERAL)\n", problem.c_str());
         return 1;
     }
     return 1;

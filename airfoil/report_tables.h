@@ -2,6 +2,8 @@
 // GERAL records of the run control: title block, coefficient table, pressure-minimum
 // and stagnation records, final-values block, and the run-control messages.
 
+#include <string_view>
+
 #include "airfoil/run_state.h"
 #include "common/report_writer.h"
 
@@ -18,5 +20,8 @@ void writeEndOfDeck(common::ReportWriter& geral);  // END OF FILE DURING READ
 void writeEndOfCoordinates(common::ReportWriter& geral, const Text20& COORDFILE);
 void writeReynoldsTooLow(common::ReportWriter& geral);
 void writeCannotProceed(common::ReportWriter& geral);  // O CALCULO NAO PODE PROSSEGUIR !!!
+// A coordinate file the run cannot use: an empty line, the message after one blank,
+// then " EXECUTION TERMINATED".
+void writeProfileRefused(common::ReportWriter& geral, std::string_view message);
 
 }  // namespace airfoil

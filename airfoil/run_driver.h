@@ -2,6 +2,8 @@
 // The airfoil program seen from the top: the deck's cases, each a fixed 21-pass
 // viscous-inviscid iteration.
 
+#include <string>
+
 #include "airfoil/run_state.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
@@ -20,8 +22,10 @@ enum class RunOutcome {
 // Runs a whole deck: DADOS and the coordinate file are read from `files`, the four
 // reports written there; `console` receives the extrapolation warning. `run` must
 // be freshly constructed. Throws common::RunError for malformed input or an
-// unwritable file.
-RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& files, common::ReportWriter& console);
+// unwritable file. When the coordinate file is refused (kBadProfile) the message
+// written to GERAL is also stored in `problem`, if given, for the standard error.
+RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& files, common::ReportWriter& console,
+                      std::string* problem = nullptr);
 
 // Under-relaxation and smoothing of VW after a boundary-layer pass with BLSTATUS 0.
 void relaxTranspiration(int ITER, bool SEPIND, float STRINT, float STREXT,

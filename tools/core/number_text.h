@@ -1,0 +1,28 @@
+#pragma once
+// Numbers as they stand in coordinate files and decks: strict parsing (a token is a
+// number only if all of it is), and fixed-point writing without a negative zero.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+// The value of `token` if the whole token is a finite real: optional sign, digits with
+// an optional point (".5", "-.0042603", "5."), optional exponent with E, e, D or d.
+// Nothing for text, NaN, infinities and numbers out of the range of a double.
+std::optional<double> parseReal(std::string_view token);
+
+// Why `token` is not accepted by parseReal, for messages: "not a number" or
+// "not a finite number".
+std::string whyNotReal(std::string_view token);
+
+// Fields of a line separated by blanks, tabs or commas (a CR is a blank).
+std::vector<std::string_view> splitFields(std::string_view line);
+
+// `value` with `decimals` digits after the point; a value that rounds to zero is
+// written without a sign.
+std::string formatFixed(double value, int decimals);
+
+}  // namespace tools
