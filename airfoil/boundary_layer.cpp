@@ -67,7 +67,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
   BoundaryLayerResults& r = c.results;
   SurfaceLayer& L = c.surface;
 
-  // Step 1. The separation positions are cleared too, so that a surface without a
+  // Pass results cleared. The separation positions are cleared too, so that a surface without a
   // turbulent part reports none.
   r.FX = 0.0f;
   r.FY = 0.0f;
@@ -81,7 +81,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
   r.XSEPEXT = 0.0f;
   const int NH = g.NP / 2;
 
-  // Step 2: imposed transition on the EXTRADORSO, on the panel holding x = XTREXT.
+  // Imposed transition on the EXTRADORSO, on the panel holding x = XTREXT.
   float imposedExt = 0.0f;
   if (rs.ITRANS == 2 || rs.ITRANS == 4) {
     int J = NH + 1;
@@ -94,7 +94,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     imposedExt = f32(g.SNODE(J) + (static_cast<double>(rs.XTREXT) - g.XN(J)) / g.NY(J));
     r.STREXT = imposedExt;
   }
-  // Step 3: imposed transition on the INTRADORSO, on the panel J - 1 between nodes J - 1
+  // Imposed transition on the INTRADORSO, on the panel J - 1 between nodes J - 1
   // and J. At or beyond the trailing edge (J = 1) there is no such panel.
   float imposedInt = 0.0f;
   bool imposedIntOnSurface = true;
@@ -115,7 +115,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     }
   }
 
-  // Step 4: the INTRADORSO, then the EXTRADORSO.
+  // The INTRADORSO, then the EXTRADORSO.
   for (int side = 0; side < 2; ++side) {
     const bool intrados = side == 0;
     L.NAME = intrados ? kIntradorso : kExtradorso;

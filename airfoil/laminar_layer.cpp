@@ -150,7 +150,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
   const double dir = L.DIR;
   const bool imposed = imposedOn(c.settings.ITRANS, L.DIR);
 
-  // Step 1.
+  // The stagnation point, station 0.
   L.S = 0.0f;
   L.SARC = SSTAG;
   L.LAYERSTATE = LayerState::kLaminar;
@@ -188,13 +188,13 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
   const auto edgeSpeed = [&](float sarc) { return std::fabs(interpolantValue(c.spline, sarc, 0)); };
 
   for (;;) {
-    // Step 2: edge velocity and its streamwise gradient.
+    // Edge velocity and its streamwise gradient.
     L.UEDGE = n == 0 ? 0.0f : edgeSpeed(L.SARC);
     L.DUEDS = interpolantValue(c.spline, L.SARC, 1);
     // The stagnation-point solution needs an accelerating flow there.
     if (n == 0 && !(L.DUEDS > 0.0f)) return cannotProceed();
 
-    // Step 3: keep the stagnation-point gradient until dU/ds departs from it by 1 %.
+    // Keep the stagnation-point gradient until dU/ds departs from it by 1 %.
     if (!THWAITESON && n >= 1) {
       if (n >= 2 &&
           std::fabs((static_cast<double>(L.DUEDS) - DUEDSprev) / DUEDSprev) > kGradientChange) {
@@ -204,7 +204,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
       }
     }
 
-    // Step 4: momentum thickness.
+    // Momentum thickness.
     const double u = L.UEDGE;
     if (THWAITESON) {
       UE5 = f32(u * u * u * u * u);
@@ -216,7 +216,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
       LSHEAR = kHiemenzShear;
     }
 
-    // Step 5.
+    // Reynolds numbers of the station and Thwaites' pressure-gradient parameter.
     const double teta = L.TETA;
     RES = f32(static_cast<double>(L.S) * u / NU);
     L.RETETA = f32(teta * u / NU);
@@ -227,7 +227,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
 
     if (THWAITESON) {
       const double lambda = LAMBDA;
-      // Step 7: range limit of the correlations, placed where LAMBDA passes 0.25.
+      // Range limit of the correlations, placed where LAMBDA passes 0.25.
       if (lambda >= kLambdaLimit) {
         const float SLIM = f32(Sprev + (kLambdaLimit - LAMBDAprev) * DS / (lambda - LAMBDAprev));
         if (!finite(SLIM)) return cannotProceed();
@@ -244,12 +244,12 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
         return MarchStatus::kCompleted;
       }
 
-      // Step 8: Thwaites' correlations for H and l(LAMBDA).
+      // Thwaites' correlations for H and l(LAMBDA).
       const ThwaitesCorrelation correlation = thwaitesCorrelation(LAMBDA);
       L.H = correlation.H;
       LSHEAR = correlation.LSHEAR;
 
-      // Step 9: transition, imposed or free.
+      // Transition, imposed or free.
       if (imposed) {
         if (L.S >= L.STRF) {
           transitionFound = true;
@@ -281,7 +281,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
         criterionTested = true;
       }
 
-      // Step 10: laminar separation, where l passes 0 or LAMBDA passes -0.0898047.
+      // Laminar separation, where l passes 0 or LAMBDA passes -0.0898047.
       bool separation = false;
       float SSEP = 0.0f;
       if (LSHEAR <= 0.0f || lambda <= kSeparationLambda) {
@@ -291,7 +291,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
       }
 
       if (separation) {
-        // Step 14: transition is assumed at the laminar separation point.
+        // Transition is assumed at the laminar separation point.
         L.SARC = f32(SSTAG + dir * SSEP);
         const ContourPoint at = locateOnContour(c.geometry, L.SARC);
         c.geral.write(blreport::laminarSeparationGeral());
@@ -308,7 +308,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
         LSHEAR = 0.0f;
         RES = f32(static_cast<double>(STR) * L.UEDGE / NU);
       } else if (transitionFound) {
-        // Step 11: the transition point inside the step.
+        // The transition point inside the step.
         LSHEAR = f32(LSHEARprev + (static_cast<double>(STR) - Sprev) *
                                       (static_cast<double>(LSHEAR) - LSHEARprev) / DS);
         if (STR != 0.0f) L.UEDGE = f32(static_cast<double>(RX) * NU / STR);
@@ -322,7 +322,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
         }
       }
       if (separation || transitionFound) {
-        // Step 13: the layer turns turbulent at the point found.
+        // The layer turns turbulent at the point found.
         L.LAYERSTATE = LayerState::kTransition;
         L.PRINTROW = true;
         L.S = STR;
@@ -336,7 +336,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
       }
     }
 
-    // Step 12: the station.
+    // The station.
     const float DSTAR = f32(static_cast<double>(L.TETA) * L.H);
     const float UDS = f32(static_cast<double>(L.UEDGE) * DSTAR);
     float CF = kStagnationCF;

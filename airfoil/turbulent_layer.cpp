@@ -172,7 +172,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
   const float SSTAG = c.SSTAG;
   const double dir = L.DIR;
 
-  // Step 1.
+  // Step factor, separation memory, and the zone heading.
   const float STEPT = f32(std::max(0.5, 0.125 * c.settings.STEPFAC));
   L.XSEP = 0.0f;
   bool separationFound = false;
@@ -214,7 +214,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
   float UDSprev = 0.0f;
 
   enum class StageEnd { kGoOn, kReturn, kFail };
-  // Step 5 for stage k at arc length XE, UEDGE and DUEDS already there.
+  // One Runge-Kutta stage k at arc length XE, UEDGE and DUEDS already there.
   const auto stage = [&](int k, float XE) -> StageEnd {
     const float H1 = Y[1];
     L.RETETA = f32(static_cast<double>(Y[0]) / NU);
@@ -302,7 +302,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
   };
 
   for (;;) {
-    // Step 4: the step, stretched to end at the trailing edge when less than 0.2 DS
+    // The step, stretched to end at the trailing edge when less than 0.2 DS
     // would remain.
     DS = f32(static_cast<double>(STEPT) * L.TETA);
     L.S = f32(static_cast<double>(Sstart) + DS);
@@ -313,7 +313,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     if (!(L.S > Sstart) || n >= kMaxSteps) return cannotProceed();
     SB = f32(SSTAG + dir * L.S);
 
-    // Step 5: the four stages at SA, the midpoint (twice) and SB.
+    // The four stages at SA, the midpoint (twice) and SB.
     float XE = SA;
     for (int k = 1; k <= 4; ++k) {
       if (k == 2) {
@@ -333,7 +333,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
       }
     }
 
-    // Step 6.
+    // The end of this step is the start of the next.
     TAUprev = TAU;
     Sprev = Sstart;
     UDSprev = UDS;
@@ -342,7 +342,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     Sstart = L.S;
     ++n;
 
-    // Step 7: the trailing-edge station, with UEDGE and DUEDS of the last stage.
+    // The trailing-edge station, with UEDGE and DUEDS of the last stage.
     if (L.S == L.SEND) {
       L.ENDREACHED = true;
       L.PRINTROW = true;
