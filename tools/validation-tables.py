@@ -214,8 +214,14 @@ def scan_reports(folder, label):
 
 # ------------------------------------------------------------------ tables
 
+def fixed(value, digits):
+    """value with the given decimals; a value that rounds to zero prints without sign."""
+    text = f"{value:.{digits}f}"
+    return text[1:] if text.startswith("-") and float(text) == 0.0 else text
+
+
 def fmt(value, digits):
-    return "—" if value is None else f"{value:.{digits}f}"
+    return "—" if value is None else fixed(value, digits)
 
 
 def lift_cell(case, key):
@@ -228,11 +234,11 @@ def lift_cell(case, key):
 
 def xfoil_cell(row, key, digits):
     """XFOIL's value, or "n.c." where its polar has no converged point."""
-    return "n.c." if row is None else f"{row[key]:.{digits}f}"
+    return "n.c." if row is None else fixed(row[key], digits)
 
 
 def moment_cell(case):
-    return "—" if case is None or "CM" not in case else f"{case['CM']:.4f}"
+    return "—" if case is None or "CM" not in case else fixed(case["CM"], 4)
 
 
 def drag_cell(case):
