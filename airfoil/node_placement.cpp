@@ -163,6 +163,19 @@ const char* checkProfileLimits(const ProfileCoordinates& profile) {
              "trailing edge";
     }
   }
+  // The INTRADORSO comes first: the contour runs clockwise, so its signed area
+  // (closed across the trailing edge) is negative. Points listed the other way round
+  // would be analysed as the profile turned upside down.
+  double twiceArea = 0.0;
+  for (int i = 1; i <= nin; ++i) {
+    const int next = i == nin ? 1 : i + 1;
+    twiceArea += static_cast<double>(profile.XIN(i)) * static_cast<double>(profile.YIN(next)) -
+                 static_cast<double>(profile.XIN(next)) * static_cast<double>(profile.YIN(i));
+  }
+  if (!(twiceArea < 0.0)) {
+    return "the points run the wrong way round (the INTRADORSO comes first, from the trailing "
+           "edge to the leading edge, then the EXTRADORSO back to the trailing edge)";
+  }
   // The quartic nose fit divides by each nose-frame ordinate and needs them distinct
   // (the fitting matrix is of Vandermonde type).
   if (!noseFitIsSolvable(profile)) {

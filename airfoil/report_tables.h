@@ -20,8 +20,8 @@ void writeEndOfDeck(common::ReportWriter& geral);  // END OF FILE DURING READ
 void writeEndOfCoordinates(common::ReportWriter& geral, const Text20& COORDFILE);
 void writeReynoldsTooLow(common::ReportWriter& geral);
 void writeCannotProceed(common::ReportWriter& geral);  // O CALCULO NAO PODE PROSSEGUIR !!!
-// A coordinate file the run cannot use: an empty line, the message after one blank,
-// then " EXECUTION TERMINATED".
+// A coordinate file the run cannot use, or any other reason the run ends with: an empty line, the
+// message after one blank, then " EXECUTION TERMINATED".
 void writeProfileRefused(common::ReportWriter& geral, std::string_view message);
 
 }  // namespace airfoil

@@ -18,6 +18,7 @@
 #include "airfoil/node_placement.h"
 #include "airfoil/potential_flow.h"
 #include "airfoil/report_tables.h"
+#include "common/run_error.h"
 
 namespace airfoil {
 
@@ -147,23 +148,12 @@ RunOutcome endRun(RunFiles& files, RunOutcome outcome) {
 
 }  // namespace
 
-RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
-                      common::ReportWriter& console, std::string* problem) {
-  // Start-up: an empty velocity spline with unit weights, the first pass of the run
-  // to come, a solid surface.
-  run.spline.TKNOT.fill(0.0f);
-  run.spline.BCOEF.fill(0.0f);
-  run.spline.WFIT.fill(1.0f);
-  DriverState& d = run.driver;
-  d.STAGE = 0;
-  d.LASTPASS = false;
-  d.BLREPORT = false;
-  d.VW.fill(0.0f);
+namespace {
 
-  // Closed by closeRunFiles on every way out, or by the channels' destructors when a
-  // RunError unwinds the run, so each report keeps every line written before.
-  RunFiles files;
-  openRunFiles(fileSystem, files);
+// The run from its first record to its end, with every file open.
+RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSystem,
+                   common::ReportWriter& console, std::string* problem) {
+  DriverState& d = run.driver;
   common::ReportWriter& geral = *files.geral;
 
   // A profile outside the limits of the node placement is refused before it is fitted.
@@ -244,6 +234,38 @@ RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
           return endRun(files, RunOutcome::kEndOfDeck);
       }
     }
+  }
+}
+
+}  // namespace
+
+RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
+                      common::ReportWriter& console, std::string* problem) {
+  // Start-up: an empty velocity spline with unit weights, the first pass of the run
+  // to come, a solid surface.
+  run.spline.TKNOT.fill(0.0f);
+  run.spline.BCOEF.fill(0.0f);
+  run.spline.WFIT.fill(1.0f);
+  DriverState& d = run.driver;
+  d.STAGE = 0;
+  d.LASTPASS = false;
+  d.BLREPORT = false;
+  d.VW.fill(0.0f);
+
+  // Closed by closeRunFiles on every way out, or by the channels' destructors when a
+  // RunError unwinds the run, so each report keeps every line written before.
+  RunFiles files;
+  openRunFiles(fileSystem, files);
+  try {
+    return runDeck(run, files, fileSystem, console, problem);
+  } catch (const common::RunError& e) {
+    // A malformed value or an unwritable file ends the run: GERAL ends with the
+    // reason too, where it can still be written.
+    try {
+      writeProfileRefused(*files.geral, e.what());
+    } catch (const common::RunError&) {
+    }
+    throw;
   }
 }
 

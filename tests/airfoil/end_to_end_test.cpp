@@ -273,7 +273,13 @@ TEST(AirfoilProgram, MalformedNumberAfterACaseKeepsTheReportsWrittenSoFar) {
   const std::string lastRecord = "LOCALIZACAO APROXIMADA DO PONTO DE ESTAGNACAO :\r\n";
   ASSERT_NE(geral.rfind(lastRecord), std::string::npos);
   const std::string tail = geral.substr(geral.rfind(lastRecord) + lastRecord.size());
-  EXPECT_EQ(count(tail, "\r\n"), 1u) << "the run stopped inside the case's last record";
+  // The case's last line, then the reason the run stopped.
+  const std::string reason =
+      "\r\n malformed value \"4.O\" for a 32-bit real item in DADOS, line 7\r\n"
+      " EXECUTION TERMINATED\r\n";
+  EXPECT_EQ(count(tail, "\r\n"), 4u) << "the run stopped inside the case's last record";
+  ASSERT_GE(tail.size(), reason.size());
+  EXPECT_EQ(tail.substr(tail.size() - reason.size()), reason);
 }
 
 // ------------------------------------------------------------ in memory

@@ -91,24 +91,58 @@ TEST(WingProgram, TypedAnswersWithoutAClosingLineEndNormally) {
   EXPECT_NE(o.out.find(" cl    =   0.368720410145713     \r\n"), std::string::npos);
 }
 
-TEST(WingProgram, FailuresEndWithAMessageOnStandardErrorAndANonZeroStatus) {
+// Bad answers, one row each: the message on the standard error and the exit status.
+// docs/robustness.md lists the same rows.
+TEST(WingProgram, BadAnswersEndWithTheirMessageAndStatus) {
+  const std::string eof = "wing: end of file on the console before the answer to \"";
+  const std::string good = "3\n1\n0\n0\n0.1\n0\n5\n";
   const struct {
-    const char* answers;
-    const char* message;
+    const char* name;
+    std::string answers;
+    std::string message;
+    int status;
   } rows[] = {
-      {"3\n1\n0\n",
-       "wing: end of file on the console before the answer to "
-       "\"Twist angle at the tip (degrees) ?\"\r\n"},
-      {"-3\n", "wing: refused answer -3 to \"Semi-span (b/2) ?\""},
-      {"3\nx\n", "the console"},
+      {"no answer", "", eof + "Semi-span (b/2) ?\"\r\n", 2},
+      {"end before the tip chord", "3\n", eof + "Chord at the tip ?\"", 2},
+      {"end before the root twist", "3\n1\n", eof + "Twist angle at the root (degrees) ?\"", 2},
+      {"end before the tip twist", "3\n1\n0\n", eof + "Twist angle at the tip (degrees) ?\"", 2},
+      {"end before the lift slope", "3\n1\n0\n0\n", eof + "Lift slope ? (degrees-1)\"", 2},
+      {"end before the zero-lift angle", "3\n1\n0\n0\n0.1\n", eof + "Zero lift angle ? (degrees)\"",
+       2},
+      {"end before the angle of attack", "3\n1\n0\n0\n0.1\n0\n",
+       eof + "Angle of attack (degrees) ?\"", 2},
+      {"end before the number of sections", good,
+       eof + "Number of specific spanwise sections required ?\"", 2},
+      {"end before a section", good + "1\n", eof + "y coordinate of section 1\"", 2},
+      {"end at the closing prompt", good + "1\n0.5\n", "", 0},
+      {"zero semi-span", "0\n", "wing: refused answer 0 to \"Semi-span (b/2) ?\"", 2},
+      {"negative semi-span", "-3\n", "wing: refused answer -3 to \"Semi-span (b/2) ?\"", 2},
+      {"negative tip chord", "3\n-0.5\n", "wing: refused answer -0.5 to \"Chord at the tip ?\"", 2},
+      {"zero tip chord (pointed tip)", good.substr(0, 2) + "0" + good.substr(3) + "0\n\n", "", 0},
+      {"zero lift slope", "3\n1\n0\n0\n0\n",
+       "wing: refused answer 0 to \"Lift slope ? (degrees-1)\"", 2},
+      {"negative lift slope", "3\n1\n0\n0\n-0.1\n",
+       "wing: refused answer -0.1 to \"Lift slope ? (degrees-1)\"", 2},
+      {"letters in an answer", "3\nabc\n",
+       "wing: malformed value \"abc\" for a 64-bit real item in the console, line 2", 2},
+      {"decimal point in the number of sections", good + "1.5\n", "in the console, line 8", 2},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.answers);
+    SCOPED_TRACE(row.name);
     ScratchFolder folder;
     const Outcome o = runWing(folder, row.answers);
-    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(o.status, row.status) << o.err;
     EXPECT_NE(o.err.find(row.message), std::string::npos) << o.err;
-    EXPECT_FALSE(fs::exists(folder.path() / "output_span.dat"));
+    if (row.status == 0) {
+      EXPECT_EQ(o.err, "");
+    }
+    EXPECT_EQ(o.out.find("nan"), std::string::npos);
+    EXPECT_EQ(o.out.find("inf"), std::string::npos);
+    // The span file is written whole once the answers are in, or not at all.
+    const bool answered = row.answers.size() >= good.size() &&
+                          row.message.find("refused") == std::string::npos &&
+                          row.message.find("malformed") == std::string::npos;
+    EXPECT_EQ(fs::exists(folder.path() / "output_span.dat"), answered);
   }
 }
 
