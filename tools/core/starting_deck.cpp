@@ -101,7 +101,10 @@ std::string writeStartingDeck(const DeckRequest& r) {
   constexpr std::size_t kValueWidth = 20;  // comments start after the name field
   std::string deck = padded(r.coordinateFile, kValueWidth) + "coordinate file\n";
   std::string switches;
-  for (int s : r.switches) switches += (switches.empty() ? "" : " ") + std::to_string(s);
+  for (int s : r.switches) {
+    if (!switches.empty()) switches += ' ';
+    switches += std::to_string(s);
+  }
   deck += padded(switches, kValueWidth) +
           "switches: BL to GRAFIC, potential to GRAFIC, CAMLIM, POTEN\n";
   deck += padded(std::to_string(r.transition), kValueWidth) +
