@@ -304,7 +304,11 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
     text += ',';
   }
   text += "profile,version\n";
-  const std::string tail = "," + csvText(request.profile.name) + "," + programVersion() + "\n";
+  std::string tail = ",";
+  tail += csvText(request.profile.name);
+  tail += ',';
+  tail += programVersion();
+  tail += '\n';
   for (const PolarPoint& point : points) {
     std::string row;
     for (const Column& column : pointColumns(request, point)) {
@@ -320,7 +324,10 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
 std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarPoint>& points) {
   const auto list = [](const std::vector<double>& values) {
     std::string text = "[";
-    for (double v : values) text += (text.size() > 1 ? "," : "") + exact(v);
+    for (double v : values) {
+      if (text.size() > 1) text += ',';
+      text += exact(v);
+    }
     return text + "]";
   };
   const TransitionOption& t = request.transition;
