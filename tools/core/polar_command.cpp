@@ -234,6 +234,9 @@ int polarCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         err << "polar: " << where << ": " << point.failure << "\n";
         break;
     }
+    if (point.status != PointStatus::kRunFailed && !point.failure.empty()) {
+      err << "polar: " << where << ": no boundary-layer distributions: " << point.failure << "\n";
+    }
     if (!point.console.empty() && !warned) {
       err << "polar: the program warned:\n" << point.console;
       warned = true;

@@ -287,7 +287,15 @@ PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bo
       point.failure = outcomeText(outcome, problem);
       return point;
     }
-    if (distributions) readBoundaryLayerBlocks(files.file("GRAFIC"), point.distributions);
+    if (distributions) {
+      try {
+        readBoundaryLayerBlocks(files.file("GRAFIC"), point.distributions);
+      } catch (const common::RunError& e) {
+        // The point keeps its values; only its boundary-layer distributions are lost.
+        point.distributions.boundaryLayer = false;
+        point.failure = e.what();
+      }
+    }
   } catch (const std::exception& e) {
     point.status = PointStatus::kRunFailed;
     point.failure = e.what();

@@ -96,7 +96,7 @@ struct PolarPoint {
   double requestedRE = 0.0;    // as requested (the deck holds it to five digits)
   double requestedALFA = 0.0;  // as requested [deg]
   PointStatus status = PointStatus::kRunFailed;
-  std::string failure;           // kRunFailed: why
+  std::string failure;           // kRunFailed: why; otherwise why distributions are missing
   airfoil::CaseSummary summary;  // every status but kRunFailed
   float COSA = 1.0f;             // cos and sin of the angle as the run held them
   float SINA = 0.0f;
