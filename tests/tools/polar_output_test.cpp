@@ -80,9 +80,10 @@ TEST(PolarOutput, TableHasThePeersLayout) {
   const std::vector<std::string> table = lines(tools::xfoilPolarText(request(), 3e6, points));
   const std::vector<std::string> peer = peerLines();
   ASSERT_EQ(table.size(), 12u + 3u);  // the point that cannot proceed has no row
-  for (int k : {3, 5, 7}) EXPECT_EQ(table[k], peer[k]) << "header line " << k + 1;
+  for (std::size_t k : {3u, 5u, 7u}) EXPECT_EQ(table[k], peer[k]) << "header line " << k + 1;
   EXPECT_EQ(table[8], peer[8].substr(0, peer[8].find("     Ncrit")));
-  for (int k : {10, 11, 12}) EXPECT_EQ(table[k], peer[k].substr(0, 64)) << "line " << k + 1;
+  for (std::size_t k : {10u, 11u, 12u})
+    EXPECT_EQ(table[k], peer[k].substr(0, 64)) << "line " << k + 1;
   EXPECT_EQ(table[13], "   1.000  -0.4424   0.00618   0.00084  -0.0014   1.0000   0.1475");
   EXPECT_EQ(table[6],
             "  turbulent separation, final values at 2.000 (ITER 6); no values, not listed "
