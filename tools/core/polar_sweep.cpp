@@ -265,7 +265,8 @@ void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distribut
   distributions.boundaryLayer = blocks == 12;
 }
 
-PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions) {
+PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions,
+                         airfoil::AirfoilRun& run) {
   PolarPoint point;
   point.requestedRE = RE;
   point.requestedALFA = ALFA;
@@ -276,11 +277,14 @@ PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bo
     files.files()[kPolarCoordinateFile] = request.profile.coordinateText;
     common::MemoryChannel consoleChannel("the console");
     common::ReportWriter console(consoleChannel);
-    auto run = std::make_unique<airfoil::AirfoilRun>();
+    // runAirfoil needs a freshly constructed run; rebuilding it in place keeps its
+    // megabyte of tables where they are.
+    std::destroy_at(&run);
+    std::construct_at(&run);
     PointCollector collector(point, distributions);
     std::string problem;
     const airfoil::RunOutcome outcome =
-        airfoil::runAirfoil(*run, files, console, &problem, &collector);
+        airfoil::runAirfoil(run, files, console, &problem, &collector);
     point.console = consoleChannel.text();
     if (collector.cases() != 1 || outcome != airfoil::RunOutcome::kCompleted) {
       point.status = PointStatus::kRunFailed;
@@ -317,13 +321,14 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
   std::size_t done = 0;
 
   const auto work = [&] {
+    const auto run = std::make_unique<airfoil::AirfoilRun>();
     for (std::size_t k = next++; k < total; k = next++) {
       const double RE = request.reynolds[k / perGroup];
       const double ALFA = request.angles[k % perGroup];
       const bool distributions =
           std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
                       [&](double a) { return sameAngle(a, ALFA); });
-      points[k] = runPolarPoint(request, RE, ALFA, distributions);
+      points[k] = runPolarPoint(request, RE, ALFA, distributions, *run);
       const std::lock_guard<std::mutex> lock(progressMutex);
       ++done;
       if (progress) progress(done, total);

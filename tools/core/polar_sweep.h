@@ -110,8 +110,10 @@ struct PolarPoint {
 // is cut short or holds a value that is not a number.
 void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions);
 
-// Runs one point: the one-case run of (RE, ALFA) on an in-memory folder.
-PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions);
+// Runs one point: the one-case run of (RE, ALFA) on an in-memory folder, in `run`,
+// which is first made as new (a thread keeps one run object for all its points).
+PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions,
+                         airfoil::AirfoilRun& run);
 
 // Called after each point with the number of points done and the total; calls are
 // serialised.
