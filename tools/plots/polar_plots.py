@@ -8,9 +8,9 @@ drag_polar.png (CLGAMMA against CDSY), cm_alpha.png (quarter-chord moment, nose
 up positive). From every cp_*.csv: the -CP distribution of that angle with the
 stagnation, transition and turbulent-separation points marked. From every
 bl_*.csv: the displacement and momentum thicknesses, the shape factor and the
-skin friction (log scale, positive values) along each surface. Points that ended with turbulent separation
-(final values) are ringed; points without values are left out.
-Images are 800 x 600 pixels.
+skin friction (log scale, positive values) along each surface. Points that
+ended with turbulent separation (final values) are ringed; points without
+values are left out. Images are 800 x 600 pixels.
 """
 
 import argparse
@@ -77,7 +77,8 @@ def plot_series(ax, rows, x_key, y_key, label, style="-", color=None):
                     markersize=4)
     sep = [r for r in rows if r["status"] == "separated"]
     if sep:
-        ax.plot([number(r, x_key) for r in sep], [number(r, y_key) for r in sep],
+        ax.plot([number(r, x_key) for r in sep],
+                [number(r, y_key) for r in sep],
                 "o", markersize=8, markerfacecolor="none",
                 color=line.get_color())
     return line
@@ -157,12 +158,16 @@ def pressure_plot(path, points, profile, out):
         if point is None or point["status"] not in ("completed", "separated"):
             continue
         key = "UPPER" if surface == "upper" else "LOWER"
-        for column, marker, name in (("XTR_", "s", "transition"),
-                                     ("XSEP_", "X", "turbulent separation")):
+        # Separation drawn last and larger: it may lie at the other surface's
+        # transition point near the trailing edge.
+        for column, marker, size, name in (
+                ("XTR_", "s", 9, "transition"),
+                ("XSEP_", "X", 13, "turbulent separation")):
             x = number(point, column + key)
             if x:
                 ax.plot([x / 100.0], [interpolate(xs, ys, x / 100.0)], marker,
-                        color=color, markersize=10, markeredgecolor="black",
+                        color=color, markersize=size, markeredgecolor="black",
+                        zorder=4 if column == "XTR_" else 5,
                         label="{} ({})".format(name, surface))
     if point is not None and number(point, "XSTAG") is not None:
         ax.plot([number(point, "XSTAG") / 100.0], [-1.0], "o", color="black",
@@ -201,7 +206,8 @@ def boundary_layer_plot(path, profile, out):
         ax.set_ylabel(label, fontsize="small")
         ax.grid(True, alpha=0.3)
         if key == "CF":
-            ax.set_yscale("log")  # laminar CF near the stagnation point is large
+            # laminar CF near the stagnation point is large
+            ax.set_yscale("log")
     for ax in axes[1]:
         ax.set_xlabel("x/c")
     axes[0][0].legend(fontsize="small")
