@@ -187,9 +187,11 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
     return MarchStatus::kCannotProceed;
   };
+  int interval = kSplineOrder;  // knot interval of the last edge velocity
   const auto edgeAt = [&](float x) {
-    L.UEDGE = std::fabs(interpolantValue(c.spline, x, 0));
-    L.DUEDS = interpolantValue(c.spline, x, 1);
+    const EdgeVelocity e = edgeVelocityAt(c.spline, x, interval);
+    L.UEDGE = std::fabs(e.U);
+    L.DUEDS = e.DUDS;
   };
 
   // Steps 2 and 3: the transition point.
