@@ -47,20 +47,86 @@ struct ShapeTerms {
   float B;
 };
 
-ShapeTerms shapeTerms(float H1, float LRE) {
+// The exponentials of H1 alone come first: they do not wait for log10(RETETA), and the
+// processor overlaps them with it when the marching calls this right after the log.
+inline ShapeTerms shapeTerms(float H1, float LRE) {
   const double h1 = H1;
   ShapeTerms t{};
-  t.P = f32(std::pow(static_cast<double>(LRE), 1.025 + 0.0196 * h1));
   const double gbExponent = -4.0 * ((h1 - 3.57) * (h1 - 3.57));
   t.GB = gbExponent <= kExpCutoff ? 0.0f : f32(12.9 * std::exp(gbExponent));
-  t.D = f32(static_cast<double>(LRE) - t.GB + 10.0);
   const double bExponent = -1.04 * h1;
   t.B = f32(1.425 - 0.019 * h1 + (bExponent <= kExpCutoff ? 0.0 : 34.0 * std::exp(bExponent)));
   if (h1 < 4.0) {
     const double r = 4.0 - h1;
     t.B = f32(t.B + 3.5 * (r * r * r));
   }
+  t.P = f32(std::pow(static_cast<double>(LRE), 1.025 + 0.0196 * h1));
+  t.D = f32(static_cast<double>(LRE) - t.GB + 10.0);
   return t;
+}
+
+inline float shapeFromTerms(const ShapeTerms& t) {
+  if (t.P >= kPCutoff) return t.B;
+  return f32(t.B + 91.0 * std::exp(-static_cast<double>(t.P)) / t.D);
+}
+
+// RETETA^-0.268 of the Ludwieg & Tillmann friction law, apart so that the marching can
+// start it as soon as RETETA is known.
+inline double reynoldsFactor(float RETETA) {
+  return std::pow(static_cast<double>(RETETA), -0.268);
+}
+
+// headRates with RETETA^-0.268 at hand.
+inline HeadRates headRatesFrom(float H, float H1, float TETA, float UEDGE, float DUEDS,
+                               double RETETAfactor) {
+  const double h = H;
+  const double ue = UEDGE;
+  HeadRates r;
+  r.CF = f32(0.248 * std::pow(10.0, -0.678 * h) * RETETAfactor);
+  const double cf = r.CF;
+  r.F1 = f32(0.5 * cf * ue - (h + 1.0) * DUEDS * TETA);
+  r.G = f32(((h - 1.0) / h) * std::sqrt(2.0 / cf));
+  const double g = (r.G + 1.7) / 6.1;
+  const float beta = f32(g * g - 1.81);
+  // Equilibrium value of F1 / UEDGE.
+  const float YEQ = f32((1.0 + (h + 1.0) * beta / h) * cf / 2.0);
+  const float ratio = f32((r.F1 / ue) / YEQ);
+  const double rr = ratio;
+  const float FR =
+      rr < 1.0 ? f32((5.0 - 4.0 * rr) / (3.0 - 2.0 * rr)) : f32(1.0 / (2.0 * rr - 1.0));
+  r.F2 = f32(static_cast<double>(H1) * YEQ * (static_cast<double>(FR) - rr) / TETA);
+  return r;
+}
+
+inline void rungeKuttaStage(float (&Y)[2], const float (&F)[2], RungeKuttaMemory& rk, float DS) {
+  rk.m += 1;
+  for (int i = 0; i < 2; ++i) {
+    const float K = f32(static_cast<double>(F[i]) * DS);
+    switch (rk.m) {
+      case 2:
+        rk.K2[i] = K;
+        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
+        break;
+      case 3:
+        rk.K3[i] = K;
+        Y[i] = f32(static_cast<double>(rk.Y0[i]) + K);
+        break;
+      case 4:
+        Y[i] = f32(rk.Y0[i] +
+                   (static_cast<double>(rk.K1[i]) + 2.0 * rk.K2[i] + 2.0 * rk.K3[i] + K) / 6.0);
+        break;
+      default:  // the first stage, and a counter out of its cycle
+        rk.Y0[i] = Y[i];
+        rk.K1[i] = K;
+        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
+        break;
+    }
+  }
+  if (rk.m == 4) {
+    rk.m = 0;
+  } else if (rk.m > 4 || rk.m < 1) {
+    rk.m = 1;
+  }
 }
 
 }  // namespace
@@ -70,9 +136,7 @@ float turbulentStartShape(float RETETA) {
 }
 
 float shapeFromH1Log(float H1, float LRE) {
-  const ShapeTerms t = shapeTerms(H1, LRE);
-  if (t.P >= kPCutoff) return t.B;
-  return f32(t.B + 91.0 * std::exp(-static_cast<double>(t.P)) / t.D);
+  return shapeFromTerms(shapeTerms(H1, LRE));
 }
 
 float shapeFromH1(float H1, float RETETA) {
@@ -115,54 +179,11 @@ H1Solution h1FromShape(float H, float RETETA) {
 }
 
 HeadRates headRates(float H, float H1, float TETA, float UEDGE, float DUEDS, float RETETA) {
-  const double h = H;
-  const double ue = UEDGE;
-  HeadRates r;
-  r.CF = f32(0.248 * std::pow(10.0, -0.678 * h) * std::pow(static_cast<double>(RETETA), -0.268));
-  const double cf = r.CF;
-  r.F1 = f32(0.5 * cf * ue - (h + 1.0) * DUEDS * TETA);
-  r.G = f32(((h - 1.0) / h) * std::sqrt(2.0 / cf));
-  const double g = (r.G + 1.7) / 6.1;
-  const float beta = f32(g * g - 1.81);
-  // Equilibrium value of F1 / UEDGE.
-  const float YEQ = f32((1.0 + (h + 1.0) * beta / h) * cf / 2.0);
-  const float ratio = f32((r.F1 / ue) / YEQ);
-  const double rr = ratio;
-  const float FR =
-      rr < 1.0 ? f32((5.0 - 4.0 * rr) / (3.0 - 2.0 * rr)) : f32(1.0 / (2.0 * rr - 1.0));
-  r.F2 = f32(static_cast<double>(H1) * YEQ * (static_cast<double>(FR) - rr) / TETA);
-  return r;
+  return headRatesFrom(H, H1, TETA, UEDGE, DUEDS, reynoldsFactor(RETETA));
 }
 
 void rk4Stage(float (&Y)[2], const float (&F)[2], RungeKuttaMemory& rk, float DS) {
-  rk.m += 1;
-  for (int i = 0; i < 2; ++i) {
-    const float K = f32(static_cast<double>(F[i]) * DS);
-    switch (rk.m) {
-      case 2:
-        rk.K2[i] = K;
-        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
-        break;
-      case 3:
-        rk.K3[i] = K;
-        Y[i] = f32(static_cast<double>(rk.Y0[i]) + K);
-        break;
-      case 4:
-        Y[i] = f32(rk.Y0[i] +
-                   (static_cast<double>(rk.K1[i]) + 2.0 * rk.K2[i] + 2.0 * rk.K3[i] + K) / 6.0);
-        break;
-      default:  // the first stage, and a counter out of its cycle
-        rk.Y0[i] = Y[i];
-        rk.K1[i] = K;
-        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
-        break;
-    }
-  }
-  if (rk.m == 4) {
-    rk.m = 0;
-  } else if (rk.m > 4 || rk.m < 1) {
-    rk.m = 1;
-  }
+  rungeKuttaStage(Y, F, rk, DS);
 }
 
 MarchStatus turbulentLayer(BoundaryLayerContext& context) {
@@ -222,7 +243,8 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     L.RETETA = f32(static_cast<double>(Y[0]) / NU);
     L.TETA = f32(static_cast<double>(Y[0]) / L.UEDGE);
     const float LRE = f32(std::log10(static_cast<double>(L.RETETA)));
-    L.H = shapeFromH1Log(H1, LRE);
+    const double RETETAfactor = reynoldsFactor(L.RETETA);
+    L.H = shapeFromTerms(shapeTerms(H1, LRE));
     if (!finite(L.H) || !finite(L.TETA)) return StageEnd::kFail;
 
     if (L.H >= kSeparationH) {
@@ -266,7 +288,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
       }
     }
 
-    const HeadRates rates = headRates(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, L.RETETA);
+    const HeadRates rates = headRatesFrom(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, RETETAfactor);
     if (!finite(rates.F1) || !finite(rates.F2)) return StageEnd::kFail;
 
     if (k == 1) {
@@ -299,7 +321,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
       }
     }
     const float F[2] = {rates.F1, rates.F2};
-    rk4Stage(Y, F, rk, DS);
+    rungeKuttaStage(Y, F, rk, DS);
     return StageEnd::kGoOn;
   };
 
