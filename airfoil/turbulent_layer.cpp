@@ -209,15 +209,14 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     return MarchStatus::kCannotProceed;
   };
   int interval = kSplineOrder;  // knot interval of the last edge velocity
-  const auto edgeAt = [&](float x) {
-    const EdgeVelocity e = edgeVelocityAt(c.spline, x, interval);
+  const auto takeEdge = [&](const EdgeVelocity& e) {
     L.UEDGE = std::fabs(e.U);
     L.DUEDS = e.DUDS;
   };
 
   // Steps 2 and 3: the transition point.
   float SA = f32(SSTAG + dir * L.S);
-  edgeAt(SA);
+  takeEdge(edgeVelocityAt(c.spline, SA, interval));
   float Y[2];
   Y[0] = f32(static_cast<double>(L.TETA) * L.UEDGE);
   L.RETETA = f32(static_cast<double>(Y[0]) / NU);
@@ -337,15 +336,20 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     if (!(L.S > Sstart) || n >= kMaxSteps) return cannotProceed();
     SB = f32(SSTAG + dir * L.S);
 
-    // The four stages at SA, the midpoint (twice) and SB.
+    // The four stages at SA, the midpoint (twice) and SB. The edge velocities of the
+    // midpoint and of SB do not depend on the stages, so they are evaluated first, where
+    // the processor can overlap them with the first stage.
+    const float XM = f32((static_cast<double>(SA) + SB) / 2.0);
+    const EdgeVelocity atMid = edgeVelocityAt(c.spline, XM, interval);
+    const EdgeVelocity atEnd = edgeVelocityAt(c.spline, SB, interval);
     float XE = SA;
     for (int k = 1; k <= 4; ++k) {
       if (k == 2) {
-        XE = f32((static_cast<double>(SA) + SB) / 2.0);
-        edgeAt(XE);
+        XE = XM;
+        takeEdge(atMid);
       } else if (k == 4) {
         XE = SB;
-        edgeAt(XE);
+        takeEdge(atEnd);
       }
       switch (stage(k, XE)) {
         case StageEnd::kGoOn:
