@@ -47,21 +47,22 @@ struct ShapeTerms {
   float B;
 };
 
-// The exponentials of H1 alone come first: they do not wait for log10(RETETA), and the
-// processor overlaps them with it when the marching calls this right after the log.
+// The correlations and the Runge-Kutta stage, inline for the marching stage (one call
+// each per stage, and the stage is the hot loop of a case); the declared functions of the
+// same names wrap them.
 inline ShapeTerms shapeTerms(float H1, float LRE) {
   const double h1 = H1;
   ShapeTerms t{};
+  t.P = f32(std::pow(static_cast<double>(LRE), 1.025 + 0.0196 * h1));
   const double gbExponent = -4.0 * ((h1 - 3.57) * (h1 - 3.57));
   t.GB = gbExponent <= kExpCutoff ? 0.0f : f32(12.9 * std::exp(gbExponent));
+  t.D = f32(static_cast<double>(LRE) - t.GB + 10.0);
   const double bExponent = -1.04 * h1;
   t.B = f32(1.425 - 0.019 * h1 + (bExponent <= kExpCutoff ? 0.0 : 34.0 * std::exp(bExponent)));
   if (h1 < 4.0) {
     const double r = 4.0 - h1;
     t.B = f32(t.B + 3.5 * (r * r * r));
   }
-  t.P = f32(std::pow(static_cast<double>(LRE), 1.025 + 0.0196 * h1));
-  t.D = f32(static_cast<double>(LRE) - t.GB + 10.0);
   return t;
 }
 
@@ -70,19 +71,12 @@ inline float shapeFromTerms(const ShapeTerms& t) {
   return f32(t.B + 91.0 * std::exp(-static_cast<double>(t.P)) / t.D);
 }
 
-// RETETA^-0.268 of the Ludwieg & Tillmann friction law, apart so that the marching can
-// start it as soon as RETETA is known.
-inline double reynoldsFactor(float RETETA) {
-  return std::pow(static_cast<double>(RETETA), -0.268);
-}
-
-// headRates with RETETA^-0.268 at hand.
-inline HeadRates headRatesFrom(float H, float H1, float TETA, float UEDGE, float DUEDS,
-                               double RETETAfactor) {
+inline HeadRates headRatesInline(float H, float H1, float TETA, float UEDGE, float DUEDS,
+                                 float RETETA) {
   const double h = H;
   const double ue = UEDGE;
   HeadRates r;
-  r.CF = f32(0.248 * std::pow(10.0, -0.678 * h) * RETETAfactor);
+  r.CF = f32(0.248 * std::pow(10.0, -0.678 * h) * std::pow(static_cast<double>(RETETA), -0.268));
   const double cf = r.CF;
   r.F1 = f32(0.5 * cf * ue - (h + 1.0) * DUEDS * TETA);
   r.G = f32(((h - 1.0) / h) * std::sqrt(2.0 / cf));
@@ -179,7 +173,7 @@ H1Solution h1FromShape(float H, float RETETA) {
 }
 
 HeadRates headRates(float H, float H1, float TETA, float UEDGE, float DUEDS, float RETETA) {
-  return headRatesFrom(H, H1, TETA, UEDGE, DUEDS, reynoldsFactor(RETETA));
+  return headRatesInline(H, H1, TETA, UEDGE, DUEDS, RETETA);
 }
 
 void rk4Stage(float (&Y)[2], const float (&F)[2], RungeKuttaMemory& rk, float DS) {
@@ -242,7 +236,6 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     L.RETETA = f32(static_cast<double>(Y[0]) / NU);
     L.TETA = f32(static_cast<double>(Y[0]) / L.UEDGE);
     const float LRE = f32(std::log10(static_cast<double>(L.RETETA)));
-    const double RETETAfactor = reynoldsFactor(L.RETETA);
     L.H = shapeFromTerms(shapeTerms(H1, LRE));
     if (!finite(L.H) || !finite(L.TETA)) return StageEnd::kFail;
 
@@ -287,7 +280,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
       }
     }
 
-    const HeadRates rates = headRatesFrom(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, RETETAfactor);
+    const HeadRates rates = headRatesInline(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, L.RETETA);
     if (!finite(rates.F1) || !finite(rates.F2)) return StageEnd::kFail;
 
     if (k == 1) {
