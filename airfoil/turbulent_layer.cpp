@@ -47,9 +47,9 @@ struct ShapeTerms {
   float B;
 };
 
-// The correlations and the Runge-Kutta stage, inline for the marching stage (one call
-// each per stage, and the stage is the hot loop of a case); the declared functions of the
-// same names wrap them.
+// The correlations and the Runge-Kutta stage, inline in the marching stage (the hot loop
+// of a case: one call of each per stage); shapeFromH1Log, headRates and rk4Stage wrap
+// them.
 inline ShapeTerms shapeTerms(float H1, float LRE) {
   const double h1 = H1;
   ShapeTerms t{};
