@@ -123,6 +123,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     L.SEND = intrados ? c.SSTAG : f32(static_cast<double>(g.SNODE(g.NN)) - c.SSTAG);
     L.NG = 0;
     L.ENDREACHED = false;
+    L.WALKPANEL = 0;  // no step distributed on this surface yet
     if (intrados) {
       L.STRF = imposedIntOnSurface ? f32(static_cast<double>(c.SSTAG) - imposedInt)
                                    : kNoImposedTransition;

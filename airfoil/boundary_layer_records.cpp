@@ -165,7 +165,11 @@ void distributeStep(BoundaryLayerContext& context, float DF, int NSTEP, float VW
                     float SB) {
   SurfaceLayer& L = context.surface;
   const PanelGeometry& g = context.geometry;
-  if (L.LAYERSTATE == LayerState::kLaminar && NSTEP == 1) {
+  // The walk starts at the first step of the surface, or at the first one handed over
+  // when that comes later: a step too short to move SARC in float (on a contour some
+  // 10^5 per cent of chord long) is not handed over, and the walk must not start from
+  // panel 0 or from where the other surface left it.
+  if ((L.LAYERSTATE == LayerState::kLaminar && NSTEP == 1) || L.WALKPANEL < 1) {
     // The walk starts on the panel that holds the stagnation point; a stagnation point
     // exactly on the node between KSTAG and KSTAG + 1 belongs to the panel on the side
     // of the surface being marched.

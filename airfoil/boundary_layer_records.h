@@ -65,7 +65,9 @@ void storeStation(SurfaceLayer& surface, float NU, float XC, float CF);
 // the flow direction, added to FX, FY; a control point inside the step takes VWSTEP as
 // its transpiration velocity, one on a step boundary half from each of the two steps.
 // Suction is never produced: a step with VWSTEP <= 0 takes the previous step's value.
-// Passing a panel end sets PRINTROW. The walk never leaves panels 1..NP.
+// Passing a panel end sets PRINTROW. The walk never leaves panels 1..NP. It starts on
+// the panel holding SSTAG at NSTEP 1, or at the first step handed over while WALKPANEL
+// is 0 (the surface's driver sets it so before the march).
 void distributeStep(BoundaryLayerContext& context, float DF, int NSTEP, float VWSTEP, float SA,
                     float SB);
 

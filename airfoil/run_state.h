@@ -237,7 +237,7 @@ struct SurfaceLayer {
   Table1<float, kStationCapacity> GTETA;  // TETA
   Table1<float, kStationCapacity> GUED;   // UEDGE * DSTAR
   Table1<float, kStationCapacity> GYP3;   // wall distance of y+ = 3
-  int WALKPANEL = 0;                      // panel reached by distributeStep
+  int WALKPANEL = 0;                      // panel reached by distributeStep, 0 before it starts
   float VWLAST = 0.0f;                    // transpiration velocity of the previous step
 };
 

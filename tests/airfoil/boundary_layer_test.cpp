@@ -115,6 +115,30 @@ TEST(DistributeStep, FirstStepStartsOnThePanelHoldingTheStagnationPoint) {
   }
 }
 
+struct LateFirstStepCase {
+  int DIR;
+  float SB;
+  int expectedPanel;
+};
+
+TEST(DistributeStep, WalkNotYetStartedBeginsAtTheStagnationPanelOnALaterStep) {
+  // The first steps of a surface moved SARC by less than a float's spacing and were not
+  // handed over: the first step the walk sees ends station 9, with WALKPANEL still 0.
+  // The force of a unit step lies on the panel beside the node at arc length 100.
+  const LateFirstStepCase cases[] = {{1, 101.0f, 41}, {-1, 99.0f, 40}};
+  for (const auto& k : cases) {
+    Rig rig;
+    auto& L = rig.surface();
+    L.DIR = k.DIR;
+    L.LAYERSTATE = LayerState::kLaminar;
+    L.WALKPANEL = 0;
+    auto c = rig.context();
+    airfoil::distributeStep(c, 1.0f, 9, 0.01f, 100.0f, k.SB);
+    EXPECT_EQ(L.WALKPANEL, k.expectedPanel) << k.DIR;
+    EXPECT_NEAR(rig.results().FX, 1.0f, 1e-6) << k.DIR;  // DIR times NY of that panel
+  }
+}
+
 // ---------------------------------------------------------------- storeStation
 
 TEST(StoreStation, StagnationStationKeepsTheOldWallDistanceAndTheStoreNeverOverflows) {

@@ -1,0 +1,71 @@
+// The profile importer on arbitrary database-file bytes, and the program's coordinate
+// file reader on the same bytes.
+//
+// Input: byte 0 chooses the points per surface of the resampling (3..50); the rest is
+// the text of the file. An import that succeeds must give a coordinate file that reads
+// back with finite values only and no "nan"/"inf" in its text.
+//
+// Expected outcomes: common::RunError for a file the steps refuse. Findings: a crash,
+// undefined behaviour, a hang, any other exception.
+
+#include <cctype>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "common/run_error.h"
+#include "tools/core/contour_import.h"
+#include "tools/core/coordinate_file.h"
+#include "tools/core/profile_limits.h"
+#include "tools/core/profile_normalisation.h"
+
+namespace {
+
+bool spellsNotFinite(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
+}
+
+void requireFinite(const tools::CoordinateFile& file) {
+  for (const double x : file.XIN) {
+    if (!std::isfinite(x)) std::abort();
+  }
+  for (const double y : file.YIN) {
+    if (!std::isfinite(y)) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const int span = tools::kMaxSurfacePoints - tools::kMinSurfacePoints + 1;
+  const int surfacePoints = tools::kMinSurfacePoints + data[0] % span;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  try {
+    const tools::CoordinateFile file = tools::readCoordinateFile(text, "the fuzz input");
+    requireFinite(file);
+    (void)tools::describeViolations(tools::checkProfileLimits(file));
+  } catch (const common::RunError&) {
+  }
+
+  try {
+    const tools::ImportedSection section = tools::importSection(text, "", "FUZZ", surfacePoints);
+    (void)tools::describeImport(section.report);
+    // The profile's own name may spell anything: check the numbers only.
+    tools::SectionProfile unnamed = section.profile;
+    unnamed.name = "FUZZ";
+    const std::string written = tools::writeCoordinateFile(unnamed);
+    if (spellsNotFinite(written)) std::abort();
+    const tools::CoordinateFile back = tools::readCoordinateFile(written, "the written file");
+    requireFinite(back);
+    const std::size_t points = unnamed.lower.size() + unnamed.upper.size() + 1;
+    if (static_cast<std::size_t>(back.NIN) != points) std::abort();
+  } catch (const common::RunError&) {
+  }
+  return 0;
+}
