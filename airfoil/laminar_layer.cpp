@@ -185,12 +185,14 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
     L.ENDREACHED = true;
     return MarchStatus::kCannotProceed;
   };
+  int interval = kSplineOrder;  // knot interval of the last edge velocity
   const auto edgeSpeed = [&](float sarc) { return std::fabs(interpolantValue(c.spline, sarc, 0)); };
 
   for (;;) {
     // Edge velocity and its streamwise gradient.
-    L.UEDGE = n == 0 ? 0.0f : edgeSpeed(L.SARC);
-    L.DUEDS = interpolantValue(c.spline, L.SARC, 1);
+    const EdgeVelocity e = edgeVelocityAt(c.spline, L.SARC, interval);
+    L.UEDGE = n == 0 ? 0.0f : std::fabs(e.U);
+    L.DUEDS = e.DUDS;
     // The stagnation-point solution needs an accelerating flow there.
     if (n == 0 && !(L.DUEDS > 0.0f)) return cannotProceed();
 

@@ -9,6 +9,7 @@
 
 #include "airfoil/run_driver.h"
 
+#include <optional>
 #include <string>
 
 #include "airfoil/boundary_layer.h"
@@ -50,11 +51,10 @@ void writeIterationHeader(common::ReportWriter& report, int p) {
   report.write(kLayout, {p});
 }
 
-enum class CaseEnd { kDone, kSingularMatrix };
-
 // The passes of one case, from pass 0 until the case ends. ITER, LASTPASS and
-// BLREPORT are those the case started with.
-CaseEnd runCase(AirfoilRun& run, RunFiles& files) {
+// BLREPORT are those the case started with. Returns how the case ended, or nothing
+// when the influence matrix is singular and the run must end.
+std::optional<CaseEnding> runCase(AirfoilRun& run, RunFiles& files) {
   DriverState& d = run.driver;
   RunSettings& settings = run.settings;
   AeroCoefficients& coefficients = run.coefficients;
@@ -77,7 +77,7 @@ CaseEnd runCase(AirfoilRun& run, RunFiles& files) {
     if (solvePotentialFlow(d.STAGE, settings, d.VW, d.PRPOTEN, d.PRGRAFPOT, run.geometry,
                            run.influence, potential, potentialReports) != 0) {
       writeCannotProceed(geral);
-      return CaseEnd::kSingularMatrix;
+      return std::nullopt;
     }
     integratePressure(run.geometry, potential, coefficients);
     if (p == 0 || d.LASTPASS) {
@@ -101,7 +101,7 @@ CaseEnd runCase(AirfoilRun& run, RunFiles& files) {
       writePeakAndStagnation(geral, coefficients.CPMIN, coefficients.XCPMIN, coefficients.PANCPMIN,
                              coefficients.XSTAG, coefficients.PANSTAG);
     }
-    if (d.ITER == kLastPass + 1) return CaseEnd::kDone;
+    if (d.ITER == kLastPass + 1) return CaseEnding::kCompleted;
 
     if (d.PRCAMLIM) writeIterationHeader(*files.camlim, p);
     if (d.PRGRAFBL) writeIterationHeader(*files.grafic, p);
@@ -124,11 +124,41 @@ CaseEnd runCase(AirfoilRun& run, RunFiles& files) {
       potential.CLGAMMA = static_cast<float>(static_cast<double>(potential.CLGAMMA) -
                                              static_cast<double>(layer.DCLSEP));
       writeFinalValues(geral, d.ITER, layer.CDSY, potential.CLGAMMA);
-      return CaseEnd::kDone;
+      return CaseEnding::kSeparated;
     }
     writeCannotProceed(geral);
-    return CaseEnd::kDone;
+    return CaseEnding::kCannotProceed;
   }
+}
+
+// The summary of a case that has just ended, from the stored values of its last pass.
+CaseSummary summarizeCase(const AirfoilRun& run, CaseEnding ending, float ALFAdeg) {
+  const BoundaryLayerResults& layer = run.boundaryLayer;
+  const AeroCoefficients& c = run.coefficients;
+  // Transition is held as an arc length, 0 when the surface stayed laminar.
+  const auto transitionXC = [&](float s) {
+    return s == 0.0f ? 0.0f : locateOnContour(run.geometry, s).xc;
+  };
+  CaseSummary summary;
+  summary.ending = ending;
+  summary.ITER = run.driver.ITER;
+  summary.RE = run.settings.RE;
+  summary.ALFA = ALFAdeg;
+  summary.CLGAMMA = run.potential.CLGAMMA;
+  summary.CLP = c.CLP;
+  summary.CDP = c.CDP;
+  summary.CMC = c.CMC;
+  summary.CDF = c.CDF;
+  summary.CLF = c.CLF;
+  summary.CDSY = layer.CDSY;
+  summary.CPMIN = c.CPMIN;
+  summary.XCPMIN = c.XCPMIN;
+  summary.XSTAG = c.XSTAG;
+  summary.XTRANSEXT = transitionXC(layer.STREXT);
+  summary.XTRANSINT = transitionXC(layer.STRINT);
+  summary.XSEPEXT = layer.XSEPEXT;
+  summary.XSEPINT = layer.XSEPINT;
+  return summary;
 }
 
 // State that restarts with every case after the first: the angle is converted again
@@ -152,7 +182,7 @@ namespace {
 
 // The run from its first record to its end, with every file open.
 RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSystem,
-                   common::ReportWriter& console, std::string* problem) {
+                   common::ReportWriter& console, std::string* problem, CaseObserver* observer) {
   DriverState& d = run.driver;
   common::ReportWriter& geral = *files.geral;
 
@@ -214,10 +244,11 @@ RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSys
       run.coefficients.CDF = 0.0f;
       run.coefficients.CLF = 0.0f;
       d.ITER = 0;
-      writeTitleBlock(geral, run.profile.PERFIL, run.settings.RE, run.settings.ALFA);
-      if (runCase(run, files) == CaseEnd::kSingularMatrix) {
-        return endRun(files, RunOutcome::kSingularMatrix);
-      }
+      const float ALFAdeg = run.settings.ALFA;  // the first pass turns ALFA into radians
+      writeTitleBlock(geral, run.profile.PERFIL, run.settings.RE, ALFAdeg);
+      const std::optional<CaseEnding> ending = runCase(run, files);
+      if (!ending) return endRun(files, RunOutcome::kSingularMatrix);
+      if (observer != nullptr) observer->caseEnded(run, summarizeCase(run, *ending, ALFAdeg));
 
       switch (readContinuation(files)) {
         case ContinuationKind::kNewAngle:
@@ -240,7 +271,7 @@ RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSys
 }  // namespace
 
 RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
-                      common::ReportWriter& console, std::string* problem) {
+                      common::ReportWriter& console, std::string* problem, CaseObserver* observer) {
   // Start-up: an empty velocity spline with unit weights, the first pass of the run
   // to come, a solid surface.
   run.spline.TKNOT.fill(0.0f);
@@ -257,7 +288,7 @@ RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
   RunFiles files;
   openRunFiles(fileSystem, files);
   try {
-    return runDeck(run, files, fileSystem, console, problem);
+    return runDeck(run, files, fileSystem, console, problem, observer);
   } catch (const common::RunError& e) {
     // A malformed value or an unwritable file ends the run: GERAL ends with the
     // reason too, where it can still be written.

@@ -182,7 +182,7 @@ struct EdgeVelocityWork {
 struct AeroCoefficients {
   float CLP = 0.0f;    // lift from the integrated pressures
   float CDP = 0.0f;    // drag from the integrated pressures
-  float CMC = 0.0f;    // moment about mid-chord, nose-up positive
+  float CMC = 0.0f;    // moment about mid-chord, counter-clockwise, that is nose-down, positive
   float CDF = 0.0f;    // friction drag
   float CLF = 0.0f;    // friction lift
   float SSTAG = 0.0f;  // arc length of the stagnation point [% chord]

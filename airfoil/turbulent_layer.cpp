@@ -47,7 +47,10 @@ struct ShapeTerms {
   float B;
 };
 
-ShapeTerms shapeTerms(float H1, float LRE) {
+// The correlations and the Runge-Kutta stage, inline in the marching stage (the hot loop
+// of a case: one call of each per stage); shapeFromH1Log, headRates and rk4Stage wrap
+// them.
+inline ShapeTerms shapeTerms(float H1, float LRE) {
   const double h1 = H1;
   ShapeTerms t{};
   t.P = f32(std::pow(static_cast<double>(LRE), 1.025 + 0.0196 * h1));
@@ -63,6 +66,63 @@ ShapeTerms shapeTerms(float H1, float LRE) {
   return t;
 }
 
+inline float shapeFromTerms(const ShapeTerms& t) {
+  if (t.P >= kPCutoff) return t.B;
+  return f32(t.B + 91.0 * std::exp(-static_cast<double>(t.P)) / t.D);
+}
+
+inline HeadRates headRatesInline(float H, float H1, float TETA, float UEDGE, float DUEDS,
+                                 float RETETA) {
+  const double h = H;
+  const double ue = UEDGE;
+  HeadRates r;
+  r.CF = f32(0.248 * std::pow(10.0, -0.678 * h) * std::pow(static_cast<double>(RETETA), -0.268));
+  const double cf = r.CF;
+  r.F1 = f32(0.5 * cf * ue - (h + 1.0) * DUEDS * TETA);
+  r.G = f32(((h - 1.0) / h) * std::sqrt(2.0 / cf));
+  const double g = (r.G + 1.7) / 6.1;
+  const float beta = f32(g * g - 1.81);
+  // Equilibrium value of F1 / UEDGE.
+  const float YEQ = f32((1.0 + (h + 1.0) * beta / h) * cf / 2.0);
+  const float ratio = f32((r.F1 / ue) / YEQ);
+  const double rr = ratio;
+  const float FR =
+      rr < 1.0 ? f32((5.0 - 4.0 * rr) / (3.0 - 2.0 * rr)) : f32(1.0 / (2.0 * rr - 1.0));
+  r.F2 = f32(static_cast<double>(H1) * YEQ * (static_cast<double>(FR) - rr) / TETA);
+  return r;
+}
+
+inline void rungeKuttaStage(float (&Y)[2], const float (&F)[2], RungeKuttaMemory& rk, float DS) {
+  rk.m += 1;
+  for (int i = 0; i < 2; ++i) {
+    const float K = f32(static_cast<double>(F[i]) * DS);
+    switch (rk.m) {
+      case 2:
+        rk.K2[i] = K;
+        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
+        break;
+      case 3:
+        rk.K3[i] = K;
+        Y[i] = f32(static_cast<double>(rk.Y0[i]) + K);
+        break;
+      case 4:
+        Y[i] = f32(rk.Y0[i] +
+                   (static_cast<double>(rk.K1[i]) + 2.0 * rk.K2[i] + 2.0 * rk.K3[i] + K) / 6.0);
+        break;
+      default:  // the first stage, and a counter out of its cycle
+        rk.Y0[i] = Y[i];
+        rk.K1[i] = K;
+        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
+        break;
+    }
+  }
+  if (rk.m == 4) {
+    rk.m = 0;
+  } else if (rk.m > 4 || rk.m < 1) {
+    rk.m = 1;
+  }
+}
+
 }  // namespace
 
 float turbulentStartShape(float RETETA) {
@@ -70,9 +130,7 @@ float turbulentStartShape(float RETETA) {
 }
 
 float shapeFromH1Log(float H1, float LRE) {
-  const ShapeTerms t = shapeTerms(H1, LRE);
-  if (t.P >= kPCutoff) return t.B;
-  return f32(t.B + 91.0 * std::exp(-static_cast<double>(t.P)) / t.D);
+  return shapeFromTerms(shapeTerms(H1, LRE));
 }
 
 float shapeFromH1(float H1, float RETETA) {
@@ -115,54 +173,11 @@ H1Solution h1FromShape(float H, float RETETA) {
 }
 
 HeadRates headRates(float H, float H1, float TETA, float UEDGE, float DUEDS, float RETETA) {
-  const double h = H;
-  const double ue = UEDGE;
-  HeadRates r;
-  r.CF = f32(0.248 * std::pow(10.0, -0.678 * h) * std::pow(static_cast<double>(RETETA), -0.268));
-  const double cf = r.CF;
-  r.F1 = f32(0.5 * cf * ue - (h + 1.0) * DUEDS * TETA);
-  r.G = f32(((h - 1.0) / h) * std::sqrt(2.0 / cf));
-  const double g = (r.G + 1.7) / 6.1;
-  const float beta = f32(g * g - 1.81);
-  // Equilibrium value of F1 / UEDGE.
-  const float YEQ = f32((1.0 + (h + 1.0) * beta / h) * cf / 2.0);
-  const float ratio = f32((r.F1 / ue) / YEQ);
-  const double rr = ratio;
-  const float FR =
-      rr < 1.0 ? f32((5.0 - 4.0 * rr) / (3.0 - 2.0 * rr)) : f32(1.0 / (2.0 * rr - 1.0));
-  r.F2 = f32(static_cast<double>(H1) * YEQ * (static_cast<double>(FR) - rr) / TETA);
-  return r;
+  return headRatesInline(H, H1, TETA, UEDGE, DUEDS, RETETA);
 }
 
 void rk4Stage(float (&Y)[2], const float (&F)[2], RungeKuttaMemory& rk, float DS) {
-  rk.m += 1;
-  for (int i = 0; i < 2; ++i) {
-    const float K = f32(static_cast<double>(F[i]) * DS);
-    switch (rk.m) {
-      case 2:
-        rk.K2[i] = K;
-        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
-        break;
-      case 3:
-        rk.K3[i] = K;
-        Y[i] = f32(static_cast<double>(rk.Y0[i]) + K);
-        break;
-      case 4:
-        Y[i] = f32(rk.Y0[i] +
-                   (static_cast<double>(rk.K1[i]) + 2.0 * rk.K2[i] + 2.0 * rk.K3[i] + K) / 6.0);
-        break;
-      default:  // the first stage, and a counter out of its cycle
-        rk.Y0[i] = Y[i];
-        rk.K1[i] = K;
-        Y[i] = f32(rk.Y0[i] + static_cast<double>(K) / 2.0);
-        break;
-    }
-  }
-  if (rk.m == 4) {
-    rk.m = 0;
-  } else if (rk.m > 4 || rk.m < 1) {
-    rk.m = 1;
-  }
+  rungeKuttaStage(Y, F, rk, DS);
 }
 
 MarchStatus turbulentLayer(BoundaryLayerContext& context) {
@@ -187,14 +202,15 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
     return MarchStatus::kCannotProceed;
   };
-  const auto edgeAt = [&](float x) {
-    L.UEDGE = std::fabs(interpolantValue(c.spline, x, 0));
-    L.DUEDS = interpolantValue(c.spline, x, 1);
+  int interval = kSplineOrder;  // knot interval of the last edge velocity
+  const auto takeEdge = [&](const EdgeVelocity& e) {
+    L.UEDGE = std::fabs(e.U);
+    L.DUEDS = e.DUDS;
   };
 
   // Steps 2 and 3: the transition point.
   float SA = f32(SSTAG + dir * L.S);
-  edgeAt(SA);
+  takeEdge(edgeVelocityAt(c.spline, SA, interval));
   float Y[2];
   Y[0] = f32(static_cast<double>(L.TETA) * L.UEDGE);
   L.RETETA = f32(static_cast<double>(Y[0]) / NU);
@@ -220,7 +236,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     L.RETETA = f32(static_cast<double>(Y[0]) / NU);
     L.TETA = f32(static_cast<double>(Y[0]) / L.UEDGE);
     const float LRE = f32(std::log10(static_cast<double>(L.RETETA)));
-    L.H = shapeFromH1Log(H1, LRE);
+    L.H = shapeFromTerms(shapeTerms(H1, LRE));
     if (!finite(L.H) || !finite(L.TETA)) return StageEnd::kFail;
 
     if (L.H >= kSeparationH) {
@@ -264,7 +280,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
       }
     }
 
-    const HeadRates rates = headRates(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, L.RETETA);
+    const HeadRates rates = headRatesInline(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, L.RETETA);
     if (!finite(rates.F1) || !finite(rates.F2)) return StageEnd::kFail;
 
     if (k == 1) {
@@ -297,7 +313,7 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
       }
     }
     const float F[2] = {rates.F1, rates.F2};
-    rk4Stage(Y, F, rk, DS);
+    rungeKuttaStage(Y, F, rk, DS);
     return StageEnd::kGoOn;
   };
 
@@ -313,15 +329,20 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
     if (!(L.S > Sstart) || n >= kMaxSteps) return cannotProceed();
     SB = f32(SSTAG + dir * L.S);
 
-    // The four stages at SA, the midpoint (twice) and SB.
+    // The four stages at SA, the midpoint (twice) and SB. The edge velocities of the
+    // midpoint and of SB do not depend on the stages, so they are evaluated first, where
+    // the processor can overlap them with the first stage.
+    const float XM = f32((static_cast<double>(SA) + SB) / 2.0);
+    const EdgeVelocity atMid = edgeVelocityAt(c.spline, XM, interval);
+    const EdgeVelocity atEnd = edgeVelocityAt(c.spline, SB, interval);
     float XE = SA;
     for (int k = 1; k <= 4; ++k) {
       if (k == 2) {
-        XE = f32((static_cast<double>(SA) + SB) / 2.0);
-        edgeAt(XE);
+        XE = XM;
+        takeEdge(atMid);
       } else if (k == 4) {
         XE = SB;
-        edgeAt(XE);
+        takeEdge(atEnd);
       }
       switch (stage(k, XE)) {
         case StageEnd::kGoOn:

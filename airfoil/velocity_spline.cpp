@@ -68,6 +68,70 @@ float deBoor(const VelocitySpline& spline, float x, int d, int J) {
   return d == 1 ? static_cast<float>(static_cast<double>(W[M]) * (M - 1)) : W[M];
 }
 
+// The two recurrences of deBoor<false> written out for an interval whose four
+// coefficients all exist (J <= NCOEF), on the same operations in the same order: the
+// value p(x), and the derivative p'(x). The knots of interval J are t[k] = TKNOT(J + k),
+// k = -2..3, and the coefficients w[i] = BCOEF(J - 4 + i), i = 1..4.
+struct IntervalData {
+  double t[6];  // TKNOT(J - 2) .. TKNOT(J + 3)
+  float w[5];   // w[1..4]; w[0] unused
+};
+
+IntervalData intervalData(const VelocitySpline& spline, int J) {
+  IntervalData a;
+  for (int k = 0; k < 6; ++k) a.t[k] = spline.TKNOT(J - 2 + k);
+  a.w[0] = 0.0f;
+  for (int i = 1; i <= kSplineOrder; ++i) a.w[i] = spline.BCOEF(J - kSplineOrder + i);
+  return a;
+}
+
+// One step of the recurrence: the combination of `right` and `left` over the knots tl, tr.
+float blend(double xd, double tl, double tr, float right, float left) {
+  return static_cast<float>(
+      ((xd - tl) * static_cast<double>(right) + (tr - xd) * static_cast<double>(left)) / (tr - tl));
+}
+
+float intervalValue(const IntervalData& a, double xd) {
+  const double* t = a.t + 2;  // t[k] = TKNOT(J + k)
+  // j = 1: W(4) over TKNOT(J)..TKNOT(J+3), W(3) over J-1..J+2, W(2) over J-2..J+1.
+  const float w4 = blend(xd, t[0], t[3], a.w[4], a.w[3]);
+  const float w3 = blend(xd, t[-1], t[2], a.w[3], a.w[2]);
+  const float w2 = blend(xd, t[-2], t[1], a.w[2], a.w[1]);
+  // j = 2, then j = 3.
+  const float v4 = blend(xd, t[0], t[2], w4, w3);
+  const float v3 = blend(xd, t[-1], t[1], w3, w2);
+  return blend(xd, t[0], t[1], v4, v3);
+}
+
+float intervalDerivative(const IntervalData& a, double xd) {
+  const double* t = a.t + 2;
+  // Differences of the coefficients over the knot spans of length 3.
+  const float d4 = static_cast<float>((static_cast<double>(a.w[4]) - static_cast<double>(a.w[3])) /
+                                      (t[3] - t[0]));
+  const float d3 = static_cast<float>((static_cast<double>(a.w[3]) - static_cast<double>(a.w[2])) /
+                                      (t[2] - t[-1]));
+  const float d2 = static_cast<float>((static_cast<double>(a.w[2]) - static_cast<double>(a.w[1])) /
+                                      (t[1] - t[-2]));
+  // j = 2, then j = 3.
+  const float v4 = blend(xd, t[0], t[2], d4, d3);
+  const float v3 = blend(xd, t[-1], t[1], d3, d2);
+  const float w = blend(xd, t[0], t[1], v4, v3);
+  return static_cast<float>(static_cast<double>(w) * (kSplineOrder - 1));
+}
+
+// The interval of x when it is `hint` or one of its neighbours, else the search. On
+// non-decreasing knots, TKNOT(J) <= x < TKNOT(J + 1) with M <= J <= NKNOT - 1 names the
+// interval the written rule gives; anything else (x left of TKNOT(M), at or beyond
+// TKNOT(NKNOT), not a number) goes to the search.
+int intervalNear(const VelocitySpline& spline, float x, int hint) {
+  const auto& T = spline.TKNOT;
+  const int last = spline.NKNOT - 1;
+  for (const int J : {hint, hint + 1, hint - 1}) {
+    if (J >= kSplineOrder && J <= last && T(J) <= x && x < T(J + 1)) return J;
+  }
+  return splineInterval(spline, x);
+}
+
 }  // namespace
 
 bool fitVelocitySpline(const Table1<float, 240>& s, const Table1<float, 240>& f, int m,
@@ -216,6 +280,27 @@ float interpolantValue(const VelocitySpline& spline, float x, int kind) {
   if (kind == 0) return static_cast<float>(inverse - spline.USHIFT);
   const float dp = evalBSpline(spline, x, 1, J);
   return static_cast<float>(-(inverse * inverse) * dp);
+}
+
+EdgeVelocity edgeVelocityAt(const VelocitySpline& spline, float x, int& interval) {
+  EdgeVelocity e;
+  if (spline.NCOEF < kSplineOrder) return e;  // no fit yet
+  const int J = intervalNear(spline, x, interval);
+  interval = J;
+  float p;
+  float dp;
+  if (J <= spline.NCOEF) {
+    const IntervalData a = intervalData(spline, J);
+    p = intervalValue(a, x);
+    dp = intervalDerivative(a, x);
+  } else {
+    p = evalBSpline(spline, x, 0, J);
+    dp = evalBSpline(spline, x, 1, J);
+  }
+  const double inverse = 1.0 / static_cast<double>(p);
+  e.U = static_cast<float>(inverse - spline.USHIFT);
+  e.DUDS = static_cast<float>(-(inverse * inverse) * dp);
+  return e;
 }
 
 }  // namespace airfoil

@@ -38,6 +38,18 @@ float evalBSpline(const VelocitySpline& spline, float x, int d, int J);
 // TKNOT(NKNOT) that of interval NCOEF. Returns 0 while no fit exists (NCOEF < 4).
 float interpolantValue(const VelocitySpline& spline, float x, int kind);
 
+// U(x) and dU/ds(x) together, the same values as interpolantValue(spline, x, 0) and
+// interpolantValue(spline, x, 1) from one interval search and one evaluation of p(x).
+// `interval` carries the knot interval of the previous evaluation from one call to the
+// next (any value to start with; kSplineOrder will do): a march moves a small distance
+// between calls, so the interval is usually that one or a neighbour and the search is a
+// check of two knots.
+struct EdgeVelocity {
+  float U = 0.0f;     // [fraction of free-stream speed]
+  float DUDS = 0.0f;  // [per % chord of arc]
+};
+EdgeVelocity edgeVelocityAt(const VelocitySpline& spline, float x, int& interval);
+
 // Knot interval J used for x, as the written rule: M when x < TKNOT(M); otherwise i - 1 for
 // the first i in 2..NKNOT with x < TKNOT(i); NCOEF when there is no such i. Found by
 // bisection, which gives the same J as the linear scan on non-decreasing knots.

@@ -1,10 +1,11 @@
 // Timings of the airfoil analysis: the once-per-run setup (node placement, influence
-// matrices, factorisation) and the inviscid part of one pass (substitution,
+// matrices, factorisation), the inviscid part of one pass (substitution,
 // matrix-vector product, pressure integration, edge-velocity spline, stagnation point
-// and velocity peak).
+// and velocity peak), and the bare arithmetic of the turbulent marching stages.
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include "airfoil/coefficients.h"
@@ -12,6 +13,7 @@
 #include "airfoil/node_placement.h"
 #include "airfoil/potential_flow.h"
 #include "airfoil/run_state.h"
+#include "airfoil/turbulent_layer.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "tests/airfoil/data/test_profiles.h"
@@ -70,5 +72,41 @@ void BM_InviscidPartOfAPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InviscidPartOfAPass)->Unit(benchmark::kMicrosecond);
+
+// The arithmetic of the turbulent stages of one case and nothing else: 65 152 stages
+// (the count of NACA 0012, Re 3e6, 4 deg over its 20 boundary-layer passes), each
+// log10 RETETA, the shape correlation, Head's rates and the Runge-Kutta update, chained
+// as in the marching, on 40 surfaces of 1629 stages from a transition point
+// (RETETA 3000, H 1.4) in a mild adverse gradient. The floor under the turbulent part
+// of a case: no spline, no station output, no panel walk.
+void BM_TurbulentStageArithmetic(benchmark::State& state) {
+  constexpr int kSurfaces = 40;
+  constexpr int kStagesPerSurface = 1629;
+  const float NU = static_cast<float>(100.0 / 3.0e6);
+  const float UEDGE = 1.0f;
+  const float DUEDS = -0.002f;
+  const H1Solution start = h1FromShape(1.4f, 3000.0f);
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (int surface = 0; surface < kSurfaces; ++surface) {
+      float Y[2] = {static_cast<float>(3000.0 * NU), start.H1};
+      RungeKuttaMemory rk;
+      float DS = 0.0f;
+      for (int k = 0; k < kStagesPerSurface; ++k) {
+        const float RETETA = static_cast<float>(static_cast<double>(Y[0]) / NU);
+        const float TETA = static_cast<float>(static_cast<double>(Y[0]) / UEDGE);
+        if (rk.m == 0) DS = static_cast<float>(0.5 * TETA);
+        const float LRE = static_cast<float>(std::log10(static_cast<double>(RETETA)));
+        const float H = shapeFromH1Log(Y[1], LRE);
+        const HeadRates rates = headRates(H, Y[1], TETA, UEDGE, DUEDS, RETETA);
+        const float F[2] = {rates.F1, rates.F2};
+        rk4Stage(Y, F, rk, DS);
+      }
+      sum += Y[0] + Y[1];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_TurbulentStageArithmetic)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -250,6 +252,51 @@ TEST(EvalBSpline, AgreesWithTheBSplineSumUpToTheLastKnotWithoutReadingBeyondIt) 
       }
     }
   }
+}
+
+// Bits of a float, so that EXPECT_EQ tells +0 from -0; every NaN counts as the same
+// (which NaN an operation passes on depends on the order the compiler gave its operands).
+std::uint32_t bitsOf(float v) {
+  return std::isnan(v) ? 0x7fc00000u : std::bit_cast<std::uint32_t>(v);
+}
+
+TEST(EdgeVelocityAt, SameBitsAsTheTwoSeparateEvaluationsWhateverTheIntervalCarried) {
+  // The carried interval only shortens the search: from a right guess, a neighbour, a
+  // far interval or nonsense, U and dU/ds are those of interpolantValue, bit for bit,
+  // left of the knots, inside, on the knots and past the last knot.
+  for (const int m : {10, 196}) {
+    Fixture fx;
+    fx.sample(stretchedAbscissae(m), [](double x) { return 0.6 + 0.3 * std::cos(x / 7.0); });
+    ASSERT_TRUE(fx.fit(m));
+    fx.spline->USHIFT = 0.25f;
+    const auto& sp = *fx.spline;
+    std::vector<float> probes = {-30.0f, 130.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (int k = 1; k <= sp.NKNOT; ++k) {
+      probes.push_back(sp.TKNOT(k));
+      probes.push_back(std::nextafter(sp.TKNOT(k), -1000.0f));
+    }
+    for (float x = -20.0f; x <= 120.0f; x += 0.37f) probes.push_back(x);
+    for (const float x : probes) {
+      const int J = splineInterval(sp, x);
+      for (const int carried : {J, J - 1, J + 1, 4, sp.NKNOT - 1, 0, -7, 1000}) {
+        int interval = carried;
+        const airfoil::EdgeVelocity e = airfoil::edgeVelocityAt(sp, x, interval);
+        EXPECT_EQ(bitsOf(e.U), bitsOf(interpolantValue(sp, x, 0))) << "x = " << x;
+        EXPECT_EQ(bitsOf(e.DUDS), bitsOf(interpolantValue(sp, x, 1))) << "x = " << x;
+        if (!std::isnan(x)) {
+          EXPECT_EQ(interval, J) << "x = " << x;
+        }
+      }
+    }
+  }
+}
+
+TEST(EdgeVelocityAt, NoFitYetGivesZeros) {
+  Fixture fx;
+  int interval = 4;
+  const airfoil::EdgeVelocity e = airfoil::edgeVelocityAt(*fx.spline, 10.0f, interval);
+  EXPECT_EQ(e.U, 0.0f);
+  EXPECT_EQ(e.DUDS, 0.0f);
 }
 
 // Snapshot of everything a fit writes.

@@ -1,0 +1,130 @@
+#pragma once
+// A polar: the airfoil program run in-process for every pair (Reynolds number, angle of
+// attack) of a request, each pair as a run of its own on the one-case deck that the
+// program would read (the coordinate file and a DADOS with that Reynolds number and that
+// angle), in an in-memory folder. The cases are independent and run on several threads;
+// the results come back in the order of the request, whatever the number of threads.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "airfoil/run_driver.h"
+
+namespace tools {
+
+constexpr const char* kPolarCoordinateFile = "profile.dat";  // the name DADOS gives it
+
+enum class ProfileSource {
+  kCoordinateFile,  // the program's own format, used as it is
+  kSelig,           // database file, imported and resampled
+  kLednicer,        // database file, imported and resampled
+  kNaca,            // NACA designation, generated
+};
+
+// The profile of a polar: the text of the coordinate file every case reads.
+struct PolarProfile {
+  ProfileSource source = ProfileSource::kCoordinateFile;
+  std::string origin;          // the argument it came from: a path or a designation
+  std::string name;            // the name the program reads (PERFIL), trailing blanks cut
+  std::string coordinateText;  // the coordinate file
+  std::string description;     // what the import or the generation did, one item a line
+};
+
+// The profile named by `argument`: an existing file (the program's coordinate file when
+// its first non-blank line is a single whole number, otherwise a Selig or Lednicer file,
+// imported with `surfacePoints` stations per surface), or else a NACA designation such
+// as "naca2412" or "NACA 23012". `name`, when not empty, replaces the profile's name
+// for imported and generated profiles. Throws common::RunError when the file cannot be
+// read or imported, when the argument is neither a file nor a designation, or when the
+// coordinate file breaks the limits of the program's profile fit.
+PolarProfile loadPolarProfile(const std::string& argument, const std::string& name,
+                              int surfacePoints);
+
+// The transition option of the deck (record 3, and 3a for imposed positions).
+struct TransitionOption {
+  int ITRANS = 1;       // 0 H-Rex, 1 or 5 Cebeci & Smith, 2..4 imposed
+  double XTREXT = 0.0;  // imposed on the EXTRADORSO (options 2, 4) [% chord]
+  double XTRINT = 0.0;  // imposed on the INTRADORSO (options 3, 4) [% chord]
+};
+
+struct PolarRequest {
+  PolarProfile profile;
+  std::vector<double> reynolds;  // RE of each group of cases, above 100
+  std::vector<double> angles;    // ALFA of each case of a group [deg]
+  TransitionOption transition;
+  // Angles (among `angles`) whose pressure and boundary-layer distributions are kept.
+  std::vector<double> distributionAngles;
+};
+
+// DADOS of the one-case run (RE, ALFA) of `request`. With `distributions` the
+// boundary-layer switch of GRAFIC is on; the switches change only what is reported.
+std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA, bool distributions);
+
+// Stations of one surface as the boundary-layer blocks of GRAFIC give them (pass 19),
+// from the stagnation point to where the marching stopped.
+struct SurfaceStations {
+  std::vector<double> XC;     // x/c [%]
+  std::vector<double> CF;     // skin friction; 1e30 at the stagnation point
+  std::vector<double> DSTAR;  // displacement thickness [% chord]
+  std::vector<double> H;      // shape factor
+  std::vector<double> TETA;   // momentum thickness [% chord]
+  std::vector<double> UED;    // UEDGE * DSTAR [% chord x free-stream speed]
+  std::vector<double> YP3;    // wall distance of y+ = 3 [% chord]
+};
+
+struct Distributions {
+  // Pressure of the last pass, panels 1..80 (1..40 INTRADORSO from the trailing edge).
+  std::vector<float> XCP;      // control-point abscissa [% chord]
+  std::vector<float> YCP;      // control-point ordinate [% chord]
+  std::vector<float> CP;       // pressure coefficient
+  bool boundaryLayer = false;  // the case reached pass 19, whose stations follow
+  SurfaceStations lower;       // INTRADORSO
+  SurfaceStations upper;       // EXTRADORSO
+};
+
+// How the run of a point ended.
+enum class PointStatus {
+  kCompleted,      // 21 passes
+  kSeparated,      // ended early with the final-values block (BLSTATUS 1)
+  kCannotProceed,  // ended early, no final values (BLSTATUS 2)
+  kRunFailed,      // the run itself ended without the case (see `failure`)
+};
+
+struct PolarPoint {
+  double requestedRE = 0.0;    // as requested (the deck holds it to five digits)
+  double requestedALFA = 0.0;  // as requested [deg]
+  PointStatus status = PointStatus::kRunFailed;
+  std::string failure;           // kRunFailed: why; otherwise why distributions are missing
+  airfoil::CaseSummary summary;  // every status but kRunFailed
+  float COSA = 1.0f;             // cos and sin of the angle as the run held them
+  float SINA = 0.0f;
+  std::string console;  // what the run wrote to its console (warnings)
+  bool hasDistributions = false;
+  Distributions distributions;
+};
+
+// Parses the boundary-layer blocks of a GRAFIC text into `distributions`, setting
+// boundaryLayer when both surfaces are there. Throws common::RunError for a block that
+// is cut short or holds a value that is not a number.
+void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions);
+
+// Runs one point: the one-case run of (RE, ALFA) on an in-memory folder, in `run`,
+// which is first made as new (a thread keeps one run object for all its points).
+PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions,
+                         airfoil::AirfoilRun& run);
+
+// Called after each point with the number of points done and the total; calls are
+// serialised.
+using PolarProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+// Every point of `request`, Reynolds number by Reynolds number and angle by angle in
+// the request's order, computed on `threads` threads (at least 1).
+std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
+                                 const PolarProgress& progress = nullptr);
+
+// Whether `angle` is one of `angles` (as the deck writes them, to four decimals).
+bool sameAngle(double a, double b);
+
+}  // namespace tools
