@@ -18,7 +18,7 @@
 #include "airfoil/run_driver.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
-
+#include "support/files.h"
 #ifndef AERO_AIRFOIL_EXE
 #error "AERO_AIRFOIL_EXE must name the built airfoil program"
 #endif
@@ -26,18 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using aero_test::readFile;
+using aero_test::writeFile;
 
 std::string naca0012() {
   return readFile(fs::path(AERO_SOURCE_DIR) / "examples" / "naca0012" / "naca0012.dat");

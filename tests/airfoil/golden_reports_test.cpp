@@ -16,20 +16,13 @@
 #include "airfoil/run_driver.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
-
+#include "support/files.h"
 namespace {
 
 namespace fs = std::filesystem;
+using aero_test::readFile;
 
 const fs::path kSourceDir = AERO_SOURCE_DIR;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "cannot read " << path;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Where two reports part: the 1-based line number and both lines (CR LF removed), so a
 // failure shows one line instead of two 30 KB texts.

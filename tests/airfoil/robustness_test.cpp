@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #ifndef AERO_AIRFOIL_EXE
 #error "AERO_AIRFOIL_EXE must name the built airfoil program"
 #endif
@@ -21,13 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using aero_test::readFile;
 
 struct Profile {
   std::vector<double> x, y;

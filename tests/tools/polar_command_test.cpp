@@ -18,8 +18,8 @@
 #include "airfoil/report_tables.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
+#include "support/files.h"
 #include "tools/core/polar_sweep.h"
-
 #ifndef AERO_AIRFOIL_EXE
 #error "AERO_AIRFOIL_EXE must name the built airfoil program"
 #endif
@@ -27,17 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using aero_test::readFile;
+using aero_test::writeFile;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;

@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "support/files.h"
 #include "tools_test_support.h"
-
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using aero_test::readFile;
 
 TEST(PolarSweep, ProfileFromAnyOfItsSources) {
   const fs::path folder = fs::temp_directory_path() / ("polar_sweep_" + std::to_string(getpid()));
