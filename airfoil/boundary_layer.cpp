@@ -20,10 +20,6 @@ constexpr std::string_view kExtradorso = "EXTRADORSO";
 // trailing edge: the surface stays laminar (S never reaches it).
 constexpr float kNoImposedTransition = std::numeric_limits<float>::max();
 
-float f32(double v) {
-  return static_cast<float>(v);
-}
-
 void writeStationBlocks(BoundaryLayerContext& c) {
   SurfaceLayer& L = c.surface;
   if (L.NG < 1) return;

@@ -37,10 +37,6 @@ constexpr float kNoTransitionRx = 1.0e30f;
 // means the step has collapsed.
 constexpr int kMaxStations = 100000;
 
-float f32(double v) {
-  return static_cast<float>(v);
-}
-
 bool imposedOn(int ITRANS, int DIR) {
   return ITRANS == 4 || (ITRANS == 3 && DIR < 0) || (ITRANS == 2 && DIR > 0);
 }

@@ -9,10 +9,6 @@ namespace airfoil {
 
 namespace {
 
-float f32(double v) {
-  return static_cast<float>(v);
-}
-
 // The nose curve x' = P(y') = c4 y' + c3 y'^2 + c2 y'^3 + c1 y'^4 and its derivative.
 double nosePolynomial(const NoseFit& nose, double y) {
   return y * (((nose.CNOSE(1) * y + nose.CNOSE(2)) * y + nose.CNOSE(3)) * y + nose.CNOSE(4));

@@ -6,10 +6,6 @@ namespace airfoil {
 
 namespace {
 
-float f32(double v) {
-  return static_cast<float>(v);
-}
-
 // Exponent of the mean-line vortex density: proportional to (distance from the
 // trailing edge along the mean line)^0.4.
 constexpr double kVortexDensityExponent = 0.4;

@@ -11,10 +11,6 @@ namespace airfoil {
 
 namespace {
 
-float f32(double v) {
-  return static_cast<float>(v);
-}
-
 void writePotenTable(const PanelGeometry& g, const Table1<float, kPanelCapacity>& VW,
                      const PotentialSolution& sol, common::ReportWriter& poten) {
   static const common::Layout kHeader(

@@ -32,6 +32,11 @@ constexpr int kStationCapacity = 120;     // station store of one surface
 constexpr int kNameWidth = 20;            // COORDFILE, PERFIL
 constexpr float kPi32 = 3.14159274f;      // pi rounded to 32 bits, where the method asks for it
 
+// Rounds a value evaluated in double precision to the 32-bit real it is stored as.
+inline float f32(double v) {
+  return static_cast<float>(v);
+}
+
 // A 20-character text field, padded with blanks on reading.
 using Text20 = std::array<char, kNameWidth>;
 inline std::string_view asView(const Text20& t) {

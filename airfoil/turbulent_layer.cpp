@@ -31,10 +31,6 @@ constexpr double kEndSnap = 0.2;
 // No surface needs this many steps; reaching it means the step has collapsed.
 constexpr int kMaxSteps = 100000;
 
-float f32(double v) {
-  return static_cast<float>(v);
-}
-
 bool finite(float v) {
   return std::isfinite(v);
 }
