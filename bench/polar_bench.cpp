@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "tools/core/polar_sweep.h"
+#include "polar/polar_sweep.h"
 
 namespace {
 

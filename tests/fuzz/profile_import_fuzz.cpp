@@ -17,10 +17,10 @@
 #include <string_view>
 
 #include "common/run_error.h"
-#include "tools/core/contour_import.h"
-#include "tools/core/coordinate_file.h"
-#include "tools/core/profile_limits.h"
-#include "tools/core/profile_normalisation.h"
+#include "sections/contour_import.h"
+#include "sections/coordinate_file.h"
+#include "sections/profile_limits.h"
+#include "sections/profile_normalisation.h"
 
 namespace {
 

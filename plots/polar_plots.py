@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+"""Plots of a polar written by the polar tool, drawn headless (Agg).
+
+    python3 plots/polar_plots.py FOLDER [-o OUT]
+
+From FOLDER/polar.csv: cl_alpha.png (CLGAMMA and CLP against the angle),
+drag_polar.png (CLGAMMA against CDSY), cm_alpha.png (quarter-chord moment, nose
+up positive). From every cp_*.csv: the -CP distribution of that angle with the
+stagnation, transition and turbulent-separation points marked. From every
+bl_*.csv: the displacement and momentum thicknesses, the shape factor and the
+skin friction (log scale, positive values) along each surface. Points that
+ended with turbulent separation (final values) are ringed; points without
+values are left out. Images are 800 x 600 pixels.
+"""
+
+import argparse
+import csv
+import glob
+import os
+import sys
+
+import matplotlib
+
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt  # noqa: E402
+
+SIZE = (8.0, 6.0)  # inches, at DPI: 800 x 600 pixels
+DPI = 100
+STAGNATION_CF = 1e29  # the program writes CF = 1e30 at the stagnation point
+SURFACES = (("upper", "EXTRADORSO (upper)", "tab:blue"),
+            ("lower", "INTRADORSO (lower)", "tab:red"))
+
+
+def read_rows(path):
+    with open(path, newline="", encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+def number(row, key):
+    text = row.get(key, "")
+    return float(text) if text not in ("", None) else None
+
+
+def save(fig, path):
+    fig.savefig(path, dpi=DPI)
+    plt.close(fig)
+    print("wrote", path)
+
+
+def new_figure(title):
+    fig, ax = plt.subplots(figsize=SIZE, dpi=DPI)
+    ax.set_title(title)
+    ax.grid(True, alpha=0.3)
+    return fig, ax
+
+
+def groups_by_reynolds(rows):
+    groups = {}
+    for row in rows:
+        groups.setdefault(row["RE"], []).append(row)
+    return sorted(groups.items(), key=lambda item: float(item[0]))
+
+
+def with_values(rows):
+    return [r for r in rows if r["status"] in ("completed", "separated")]
+
+
+def plot_series(ax, rows, x_key, y_key, label, style="-", color=None):
+    """A line through every point with values; separated points open."""
+    rows = [r for r in with_values(rows)
+            if number(r, x_key) is not None and number(r, y_key) is not None]
+    if not rows:
+        return None
+    xs = [number(r, x_key) for r in rows]
+    ys = [number(r, y_key) for r in rows]
+    line, = ax.plot(xs, ys, style, color=color, label=label, marker="o",
+                    markersize=4)
+    sep = [r for r in rows if r["status"] == "separated"]
+    if sep:
+        ax.plot([number(r, x_key) for r in sep],
+                [number(r, y_key) for r in sep],
+                "o", markersize=8, markerfacecolor="none",
+                color=line.get_color())
+    return line
+
+
+def reynolds_label(re_text):
+    return "Re = {:,.0f}".format(float(re_text))
+
+
+def polar_plots(rows, out, profile):
+    groups = groups_by_reynolds(rows)
+    note = "ringed: turbulent separation, final values"
+
+    fig, ax = new_figure(profile + ": lift against angle of attack")
+    for re_text, group in groups:
+        line = plot_series(ax, group, "ALFA", "CLGAMMA",
+                           reynolds_label(re_text) + ", CLGAMMA (circulation)")
+        if line is not None:
+            plot_series(ax, group, "ALFA", "CLP",
+                        reynolds_label(re_text) + ", CLP (pressures)", "--",
+                        line.get_color())
+    ax.set_xlabel("angle of attack [deg]")
+    ax.set_ylabel("lift coefficient")
+    ax.legend(title=note, fontsize="small")
+    save(fig, os.path.join(out, "cl_alpha.png"))
+
+    fig, ax = new_figure(profile + ": drag polar")
+    for re_text, group in groups:
+        plot_series(ax, group, "CDSY", "CLGAMMA", reynolds_label(re_text))
+    ax.set_xlabel("drag coefficient CDSY (Squire-Young)")
+    ax.set_ylabel("lift coefficient CLGAMMA")
+    ax.legend(title=note, fontsize="small")
+    save(fig, os.path.join(out, "drag_polar.png"))
+
+    fig, ax = new_figure(profile + ": pitching moment about the quarter chord")
+    for re_text, group in groups:
+        plot_series(ax, group, "ALFA", "CM_QC", reynolds_label(re_text))
+    ax.axhline(0.0, color="black", linewidth=0.8)
+    ax.set_xlabel("angle of attack [deg]")
+    ax.set_ylabel("CM (c/4, nose up positive)")
+    ax.legend(title=note, fontsize="small")
+    save(fig, os.path.join(out, "cm_alpha.png"))
+
+
+def matching_point(rows, re_text, alfa_text):
+    for row in rows:
+        if row["RE"] == re_text and row["ALFA"] == alfa_text:
+            return row
+    return None
+
+
+def interpolate(xs, ys, x):
+    """y at x on the polyline (xs ascending or descending)."""
+    pairs = sorted(zip(xs, ys))
+    for (x0, y0), (x1, y1) in zip(pairs, pairs[1:]):
+        if x0 <= x <= x1:
+            return y0 if x1 == x0 else y0 + (y1 - y0) * (x - x0) / (x1 - x0)
+    return pairs[0][1] if x < pairs[0][0] else pairs[-1][1]
+
+
+def title_of(profile, rows):
+    return "{}, {}, alpha = {} deg".format(
+        profile, reynolds_label(rows[0]["RE"]), rows[0]["ALFA"])
+
+
+def pressure_plot(path, points, profile, out):
+    rows = read_rows(path)
+    if not rows:
+        return
+    point = matching_point(points, rows[0]["RE"], rows[0]["ALFA"])
+    fig, ax = new_figure(title_of(profile, rows) + ": -CP")
+    for surface, label, color in SURFACES:
+        part = [r for r in rows if r["surface"] == surface]
+        xs = [float(r["XCP"]) / 100.0 for r in part]
+        ys = [-float(r["CP"]) for r in part]
+        ax.plot(xs, ys, "-", color=color, label=label)
+        if point is None or point["status"] not in ("completed", "separated"):
+            continue
+        key = "UPPER" if surface == "upper" else "LOWER"
+        # Separation drawn last and larger: it may lie at the other surface's
+        # transition point near the trailing edge.
+        for column, marker, size, name in (
+                ("XTR_", "s", 9, "transition"),
+                ("XSEP_", "X", 13, "turbulent separation")):
+            x = number(point, column + key)
+            if x:
+                ax.plot([x / 100.0], [interpolate(xs, ys, x / 100.0)], marker,
+                        color=color, markersize=size, markeredgecolor="black",
+                        zorder=4 if column == "XTR_" else 5,
+                        label="{} ({})".format(name, surface))
+    if point is not None and number(point, "XSTAG") is not None:
+        ax.plot([number(point, "XSTAG") / 100.0], [-1.0], "o", color="black",
+                label="stagnation point")
+    ax.set_xlabel("x/c")
+    ax.set_ylabel("-CP")
+    if point is not None:
+        ax.text(0.99, 0.02, "status: {}, ITER {}".format(point["status"],
+                                                        point["ITER"]),
+                transform=ax.transAxes, ha="right", fontsize="small")
+    ax.legend(fontsize="small")
+    save(fig, os.path.join(out, os.path.basename(path)[:-4] + ".png"))
+
+
+def boundary_layer_plot(path, profile, out):
+    rows = read_rows(path)
+    if not rows:
+        print("no boundary-layer stations in", path,
+              "(the case ended before pass 19)")
+        return
+    fig, axes = plt.subplots(2, 2, figsize=SIZE, dpi=DPI, sharex=True)
+    fig.suptitle(title_of(profile, rows) + ": boundary layer (pass 19)")
+    panels = ((axes[0][0], "DSTAR", "displacement thickness [% chord]"),
+              (axes[0][1], "TETA", "momentum thickness [% chord]"),
+              (axes[1][0], "H", "shape factor H"),
+              (axes[1][1], "CF", "skin friction CF"))
+    for ax, key, label in panels:
+        for surface, name, color in SURFACES:
+            part = [r for r in rows if r["surface"] == surface]
+            if key == "CF":
+                part = [r for r in part
+                        if 0.0 < float(r["CF"]) < STAGNATION_CF]
+            ax.plot([float(r["XC"]) / 100.0 for r in part],
+                    [float(r[key]) for r in part], "-", color=color,
+                    label=name, marker=".", markersize=3)
+        ax.set_ylabel(label, fontsize="small")
+        ax.grid(True, alpha=0.3)
+        if key == "CF":
+            # laminar CF near the stagnation point is large
+            ax.set_yscale("log")
+    for ax in axes[1]:
+        ax.set_xlabel("x/c")
+    axes[0][0].legend(fontsize="small")
+    fig.tight_layout()
+    save(fig, os.path.join(out, os.path.basename(path)[:-4] + ".png"))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("folder", help="folder written by the polar tool")
+    parser.add_argument("-o", "--out", help="folder for the images "
+                        "(default: the polar folder)")
+    args = parser.parse_args(argv)
+    out = args.out or args.folder
+    os.makedirs(out, exist_ok=True)
+    polar_path = os.path.join(args.folder, "polar.csv")
+    if not os.path.exists(polar_path):
+        sys.exit("polar_plots: no polar.csv in " + args.folder)
+    points = read_rows(polar_path)
+    profile = points[0]["profile"] if points else "profile"
+    polar_plots(points, out, profile)
+    for path in sorted(glob.glob(os.path.join(args.folder, "cp_*.csv"))):
+        pressure_plot(path, points, profile, out)
+    for path in sorted(glob.glob(os.path.join(args.folder, "bl_*.csv"))):
+        boundary_layer_plot(path, profile, out)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,393 @@
+#include "polar/polar_output.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "sections/number_text.h"
+
+#ifndef AERO_VERSION
+#error "AERO_VERSION must give the project's version"
+#endif
+
+namespace tools {
+
+namespace {
+
+constexpr int kPanelsPerSurface = 40;  // panels 1..40 INTRADORSO, 41..80 EXTRADORSO
+constexpr double kQuarterChord = 0.25;
+
+// The shortest text that reads back as the same float: a value stored by the program
+// is written exactly, without digits it does not hold.
+std::string exact(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string exact(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// `value` in `decimals` decimals, right-aligned in `width` columns.
+std::string field(double value, int width, int decimals) {
+  std::string text = formatFixed(value, decimals);
+  if (text.size() < static_cast<std::size_t>(width)) {
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+  }
+  return text;
+}
+
+// Profile names are ISO-8859-1 bytes; CSV and JSON are UTF-8.
+std::string utf8(std::string_view latin1) {
+  std::string text;
+  for (char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      text += c;
+    } else {
+      text += static_cast<char>(0xC0 | (byte >> 6));
+      text += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::string csvText(std::string_view latin1) {
+  const std::string text = utf8(latin1);
+  if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string jsonText(std::string_view latin1) {
+  std::string text = "\"";
+  for (char c : utf8(latin1)) {
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+      text += escape;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+const char* sourceName(ProfileSource source) {
+  switch (source) {
+    case ProfileSource::kCoordinateFile:
+      return "coordinate-file";
+    case ProfileSource::kSelig:
+      return "selig";
+    case ProfileSource::kLednicer:
+      return "lednicer";
+    case ProfileSource::kNaca:
+      return "naca";
+  }
+  return "";
+}
+
+const char* transitionName(int ITRANS) {
+  switch (ITRANS) {
+    case 0:
+      return "H-Rex method on both surfaces";
+    case 2:
+      return "imposed on the upper surface, Cebeci & Smith on the lower";
+    case 3:
+      return "imposed on the lower surface, Cebeci & Smith on the upper";
+    case 4:
+      return "imposed on both surfaces";
+    default:
+      return "Cebeci & Smith on both surfaces";
+  }
+}
+
+bool upperImposed(const TransitionOption& t) {
+  return t.ITRANS == 2 || t.ITRANS == 4;
+}
+bool lowerImposed(const TransitionOption& t) {
+  return t.ITRANS == 3 || t.ITRANS == 4;
+}
+
+bool hasValues(const PolarPoint& point) {
+  return point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated;
+}
+
+// Transition x/c as a fraction, 1 when the surface has no turbulent part.
+double transitionFraction(float xc) {
+  return xc == 0.0f ? 1.0 : static_cast<double>(xc) / 100.0;
+}
+
+// The columns of the CSV and of the point records, in order, with their values. A
+// missing value (a point without final values) is nullopt.
+struct Column {
+  const char* name;
+  std::optional<std::string> value;
+  bool setting = false;  // the same for every point: in the metadata of the JSON Lines
+};
+
+std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& point) {
+  const airfoil::CaseSummary& s = point.summary;
+  const bool values = hasValues(point);
+  const bool ran = point.status != PointStatus::kRunFailed;
+  const auto stored = [&](float v) {
+    return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
+  };
+  const auto derived = [&](double v) {
+    return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
+  };
+  return {
+      {"RE", ran ? exact(s.RE) : exact(point.requestedRE)},
+      {"ALFA", ran ? exact(s.ALFA) : exact(point.requestedALFA)},
+      {"status", statusName(point.status)},
+      {"ITER", ran ? std::optional(std::to_string(s.ITER)) : std::nullopt},
+      {"CLGAMMA", stored(s.CLGAMMA)},
+      {"CLP", stored(s.CLP)},
+      {"CDP", stored(s.CDP)},
+      {"CMC", stored(s.CMC)},
+      {"CM_QC", derived(quarterChordMoment(s, point.COSA, point.SINA))},
+      {"CDF", stored(s.CDF)},
+      {"CLF", stored(s.CLF)},
+      {"CDSY", stored(s.CDSY)},
+      {"CDSY_CDF", derived(static_cast<double>(s.CDSY) - static_cast<double>(s.CDF))},
+      {"CPMIN", stored(s.CPMIN)},
+      {"XCPMIN", stored(s.XCPMIN)},
+      {"XSTAG", stored(s.XSTAG)},
+      {"XTR_UPPER", stored(s.XTRANSEXT)},
+      {"XTR_LOWER", stored(s.XTRANSINT)},
+      {"XSEP_UPPER", stored(s.XSEPEXT)},
+      {"XSEP_LOWER", stored(s.XSEPINT)},
+      {"ITRANS", std::to_string(request.transition.ITRANS), true},
+      {"XTREXT",
+       upperImposed(request.transition) ? std::optional(exact(request.transition.XTREXT))
+                                        : std::nullopt,
+       true},
+      {"XTRINT",
+       lowerImposed(request.transition) ? std::optional(exact(request.transition.XTRINT))
+                                        : std::nullopt,
+       true},
+  };
+}
+
+// One line on the points of a table that ended early; no word of it is a column name,
+// so that readers looking for the column header do not stop there.
+std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
+  std::string separated, stopped;
+  for (const PolarPoint& point : points) {
+    const std::string angle = formatFixed(point.status == PointStatus::kRunFailed
+                                              ? point.requestedALFA
+                                              : static_cast<double>(point.summary.ALFA),
+                                          3);
+    if (point.status == PointStatus::kSeparated) {
+      separated += " " + angle + " (ITER " + std::to_string(point.summary.ITER) + ")";
+    } else if (!hasValues(point)) {
+      stopped += " " + angle;
+    }
+  }
+  if (separated.empty() && stopped.empty()) return "  every point ran its 21 passes";
+  std::string note = " ";
+  if (!separated.empty()) note += " turbulent separation, final values at" + separated + ";";
+  if (!stopped.empty()) note += " no values, not listed below, at" + stopped + ";";
+  return note;
+}
+
+}  // namespace
+
+std::string programVersion() {
+  return AERO_VERSION;
+}
+
+double quarterChordMoment(const airfoil::CaseSummary& s, float COSA, float SINA) {
+  const double CN = static_cast<double>(COSA) * static_cast<double>(s.CLP) +
+                    static_cast<double>(SINA) * static_cast<double>(s.CDP);
+  return -(static_cast<double>(s.CMC) + kQuarterChord * CN);
+}
+
+std::string reynoldsTag(double RE) {
+  int exponent = static_cast<int>(std::floor(std::log10(RE)));
+  double mantissa = RE / std::pow(10.0, exponent);
+  if (mantissa >= 9.9999995) {  // rounds up to the next decade in six digits
+    mantissa /= 10.0;
+    ++exponent;
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", mantissa);
+  return std::string(buffer) + "e" + std::to_string(exponent);
+}
+
+std::string angleTag(double ALFA) {
+  std::string text = formatFixed(ALFA, 4);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+const char* statusName(PointStatus status) {
+  switch (status) {
+    case PointStatus::kCompleted:
+      return "completed";
+    case PointStatus::kSeparated:
+      return "separated";
+    case PointStatus::kCannotProceed:
+      return "cannot-proceed";
+    case PointStatus::kRunFailed:
+      return "run-failed";
+  }
+  return "";
+}
+
+std::string xfoilPolarText(const PolarRequest& request, double RE,
+                           const std::vector<PolarPoint>& points) {
+  // Reynolds number as XFOIL writes it: "    3.000 e 6".
+  int exponent = static_cast<int>(std::floor(std::log10(RE)));
+  double mantissa = RE / std::pow(10.0, exponent);
+  if (mantissa >= 9.9995) {
+    mantissa /= 10.0;
+    ++exponent;
+  }
+  std::string name = request.profile.name;
+  if (name.size() < 48) name += std::string(48 - name.size(), ' ');
+  const TransitionOption& t = request.transition;
+  const double topForced = upperImposed(t) ? t.XTREXT / 100.0 : 1.0;
+  const double bottomForced = lowerImposed(t) ? t.XTRINT / 100.0 : 1.0;
+
+  std::string text;
+  text +=
+      "  airfoil program in-process, one run of 21 viscous-inviscid passes a point:"
+      " CL = CLGAMMA (circulation)\n";
+  text += "       polar         Version " + programVersion() + "\n";
+  text +=
+      "  CD = CDSY (Squire-Young), CDp = CDSY - CDF (friction), CM = pressure moment"
+      " about x/c = 0.25, nose up +\n";
+  text += " Calculated polar for: " + name + "\n";
+  text += std::string(
+              "  Top_Xtr, Bot_Xtr: transition x/c, 1 when laminar to the trailing edge;"
+              " transition: ") +
+          transitionName(t.ITRANS) + "\n";
+  text += " 1 1 Reynolds number fixed          Mach number fixed         \n";
+  text += endedEarlyNote(points) + "\n";
+  text += " xtrf =" + field(topForced, 8, 3) + " (top)     " + field(bottomForced, 8, 3) +
+          " (bottom)  \n";
+  text += " Mach =" + field(0.0, 8, 3) + "     Re =" + field(mantissa, 10, 3) + " e" +
+          (exponent < 10 ? " " : "") + std::to_string(exponent) + "\n";
+  text += "  \n";
+  text += "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr\n";
+  text += "  ------ -------- --------- --------- -------- -------- --------\n";
+  for (const PolarPoint& point : points) {
+    if (!hasValues(point)) continue;
+    const airfoil::CaseSummary& s = point.summary;
+    text += field(s.ALFA, 8, 3) + field(s.CLGAMMA, 9, 4) + field(s.CDSY, 10, 5) +
+            field(static_cast<double>(s.CDSY) - static_cast<double>(s.CDF), 10, 5) +
+            field(quarterChordMoment(s, point.COSA, point.SINA), 9, 4) +
+            field(transitionFraction(s.XTRANSEXT), 9, 4) +
+            field(transitionFraction(s.XTRANSINT), 9, 4) + "\n";
+  }
+  return text;
+}
+
+std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>& points) {
+  std::string text;
+  const PolarPoint empty;
+  for (const Column& column : pointColumns(request, empty)) {
+    text += column.name;
+    text += ',';
+  }
+  text += "profile,version\n";
+  std::string tail = ",";
+  tail += csvText(request.profile.name);
+  tail += ',';
+  tail += programVersion();
+  tail += '\n';
+  for (const PolarPoint& point : points) {
+    std::string row;
+    for (const Column& column : pointColumns(request, point)) {
+      row += column.value.value_or("");
+      row += ',';
+    }
+    row.pop_back();
+    text += row + tail;
+  }
+  return text;
+}
+
+std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarPoint>& points) {
+  const auto list = [](const std::vector<double>& values) {
+    std::string text = "[";
+    for (double v : values) {
+      if (text.size() > 1) text += ',';
+      text += exact(v);
+    }
+    return text + "]";
+  };
+  const TransitionOption& t = request.transition;
+  std::string text =
+      "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" + jsonText(programVersion()) +
+      ",\"profile\":" + jsonText(request.profile.name) +
+      ",\"origin\":" + jsonText(request.profile.origin) +
+      ",\"source\":" + jsonText(sourceName(request.profile.source)) +
+      ",\"reynolds\":" + list(request.reynolds) + ",\"angles\":" + list(request.angles) +
+      ",\"ITRANS\":" + std::to_string(t.ITRANS) +
+      ",\"transition\":" + jsonText(transitionName(t.ITRANS)) +
+      ",\"XTREXT\":" + (upperImposed(t) ? exact(t.XTREXT) : "null") +
+      ",\"XTRINT\":" + (lowerImposed(t) ? exact(t.XTRINT) : "null") +
+      ",\"passes\":21,\"units\":{\"x/c\":\"% chord\",\"angles\":\"deg\"}}\n";
+  for (const PolarPoint& point : points) {
+    std::string record = "{\"record\":\"point\"";
+    for (const Column& column : pointColumns(request, point)) {
+      if (column.setting) continue;
+      record += ",\"" + std::string(column.name) + "\":";
+      if (!column.value) {
+        record += "null";
+      } else if (std::string_view(column.name) == "status") {
+        record += jsonText(*column.value);
+      } else {
+        record += *column.value;
+      }
+    }
+    record += ",\"failure\":" + (point.failure.empty() ? "null" : jsonText(point.failure));
+    text += record + "}\n";
+  }
+  return text;
+}
+
+std::string pressureCsv(const PolarPoint& point) {
+  std::string text = "RE,ALFA,panel,surface,XCP,YCP,CP\n";
+  const std::string prefix = exact(point.summary.RE) + "," + exact(point.summary.ALFA) + ",";
+  const Distributions& d = point.distributions;
+  for (std::size_t i = 0; i < d.CP.size(); ++i) {
+    const int panel = static_cast<int>(i) + 1;
+    text += prefix + std::to_string(panel) + "," +
+            (panel <= kPanelsPerSurface ? "lower" : "upper") + "," + exact(d.XCP[i]) + "," +
+            exact(d.YCP[i]) + "," + exact(d.CP[i]) + "\n";
+  }
+  return text;
+}
+
+std::string boundaryLayerCsv(const PolarPoint& point) {
+  std::string text = "RE,ALFA,surface,station,XC,CF,DSTAR,H,TETA,UED,YP3\n";
+  const Distributions& d = point.distributions;
+  if (!d.boundaryLayer) return text;
+  const std::string prefix = exact(point.summary.RE) + "," + exact(point.summary.ALFA) + ",";
+  for (const auto& [surface, stations] : {std::pair{"lower", &d.lower}, {"upper", &d.upper}}) {
+    const SurfaceStations& s = *stations;
+    for (std::size_t k = 0; k < s.XC.size(); ++k) {
+      text += prefix + surface + "," + std::to_string(k + 1) + "," + exact(s.XC[k]) + "," +
+              exact(s.CF[k]) + "," + exact(s.DSTAR[k]) + "," + exact(s.H[k]) + "," +
+              exact(s.TETA[k]) + "," + exact(s.UED[k]) + "," + exact(s.YP3[k]) + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace tools

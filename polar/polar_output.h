@@ -1,0 +1,60 @@
+#pragma once
+// The files of a polar: a table in the polar-file layout of XFOIL (the peer program
+// whose polar files users' scripts already read), and CSV and JSON Lines with every
+// quantity of every point, and per-angle pressure and boundary-layer distributions.
+//
+// What fills the XFOIL columns:
+//   CL       CLGAMMA, the circulation lift (reduced for separation when a point ended
+//            with the final-values block)
+//   CD       CDSY, the Squire-Young drag
+//   CDp      CDSY - CDF, the Squire-Young drag less the friction drag
+//   CM       the pressure moment about the quarter chord, nose up positive:
+//            -(CMC + 0.25 CN), CN = COSA CLP + SINA CDP the force normal to the chord
+//            (CMC is taken about mid-chord, counter-clockwise in the profile frame with
+//            the nose on the left, that is nose-down positive)
+//   Top_Xtr  x/c of transition on the EXTRADORSO as a fraction, 1 when it stays laminar
+//   Bot_Xtr  the same on the INTRADORSO
+// The blank lines of XFOIL's twelve header lines carry these notes and the points that
+// ended early, so that readers which skip twelve lines or look for the dashed line
+// still find the table. Points that cannot proceed have no row there.
+
+#include <string>
+#include <vector>
+
+#include "polar/polar_sweep.h"
+
+namespace tools {
+
+// The program's version, written in every file's metadata.
+std::string programVersion();
+
+// The quarter-chord moment of a point, nose up positive (see above).
+double quarterChordMoment(const airfoil::CaseSummary& summary, float COSA, float SINA);
+
+// "3e6", "1.5e6", "2.5e5": a Reynolds number for file names.
+std::string reynoldsTag(double RE);
+// "4", "-2.5": an angle for file names.
+std::string angleTag(double ALFA);
+
+// "completed", "separated", "cannot-proceed", "run-failed".
+const char* statusName(PointStatus status);
+
+// The XFOIL-layout table of the points of one Reynolds number (`points` in angle order).
+std::string xfoilPolarText(const PolarRequest& request, double RE,
+                           const std::vector<PolarPoint>& points);
+
+// Every point, one CSV row each (LF ends), with the header row first.
+std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>& points);
+
+// A metadata record, then one record per point (LF ends).
+std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarPoint>& points);
+
+// Pressure of the last pass, one row per panel: RE, ALFA, panel, surface, XCP, YCP, CP.
+std::string pressureCsv(const PolarPoint& point);
+
+// Boundary-layer stations of pass 19, one row per station of each surface: RE, ALFA,
+// surface, station, XC, CF, DSTAR, H, TETA, UED, YP3. Only the header when the case
+// ended before pass 19.
+std::string boundaryLayerCsv(const PolarPoint& point);
+
+}  // namespace tools

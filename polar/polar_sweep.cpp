@@ -1,0 +1,350 @@
+#include "polar/polar_sweep.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "common/channels.h"
+#include "common/report_writer.h"
+#include "common/run_error.h"
+#include "sections/contour_import.h"
+#include "sections/coordinate_file.h"
+#include "sections/naca_sections.h"
+#include "sections/number_text.h"
+#include "sections/profile_limits.h"
+#include "sections/starting_deck.h"
+
+namespace tools {
+
+namespace {
+
+// Database files and coordinate files are a few kilobytes; anything this big is refused
+// before it is read.
+constexpr std::uintmax_t kLargestProfileFile = 1 << 20;
+
+std::string readProfileFile(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw common::RunError("cannot read " + path + ": " + error.message());
+  if (size > kLargestProfileFile) {
+    throw common::RunError(path + ": " + std::to_string(size) +
+                           " bytes, too large for a coordinate file");
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file) throw common::RunError("cannot read " + path);
+  return text.str();
+}
+
+// The program's coordinate file starts with the point count alone on its line; a
+// database file starts with a name or with a pair of coordinates.
+bool looksLikeCoordinateFile(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string_view> fields = splitFields(line);
+    if (fields.empty()) continue;
+    if (fields.size() != 1) return false;
+    const std::optional<double> count = parseReal(fields[0]);
+    return count && *count == static_cast<double>(static_cast<long long>(*count)) &&
+           fields[0].find('.') == std::string_view::npos;
+  }
+  return false;
+}
+
+std::string trimmedName(std::string_view line) {
+  std::string name(line.substr(0, std::min(line.size(), kNameLength)));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) {
+    name.pop_back();
+  }
+  return name;
+}
+
+// The coordinate file text of a normalised profile, checked as the program will read it.
+void finishProfile(PolarProfile& profile, const SectionProfile& section) {
+  profile.coordinateText = writeCoordinateFile(section);
+  profile.name = trimmedName(programName(section.name));
+}
+
+void checkLimits(const PolarProfile& profile) {
+  const std::vector<LimitViolation> violations =
+      checkProfileLimits(readCoordinateFile(profile.coordinateText, profile.origin));
+  if (!violations.empty()) {
+    throw common::RunError(profile.origin + " breaks the limits of the program's profile fit:\n" +
+                           describeViolations(violations));
+  }
+}
+
+// Collects the summary of the one case of a run, and its distributions when asked.
+class PointCollector : public airfoil::CaseObserver {
+ public:
+  PointCollector(PolarPoint& point, bool distributions)
+      : point_(point), distributions_(distributions) {}
+
+  void caseEnded(const airfoil::AirfoilRun& run, const airfoil::CaseSummary& summary) override {
+    ++cases_;
+    point_.summary = summary;
+    point_.COSA = run.potential.COSA;
+    point_.SINA = run.potential.SINA;
+    switch (summary.ending) {
+      case airfoil::CaseEnding::kCompleted:
+        point_.status = PointStatus::kCompleted;
+        break;
+      case airfoil::CaseEnding::kSeparated:
+        point_.status = PointStatus::kSeparated;
+        break;
+      case airfoil::CaseEnding::kCannotProceed:
+        point_.status = PointStatus::kCannotProceed;
+        break;
+    }
+    if (!distributions_) return;
+    Distributions& d = point_.distributions;
+    const int NP = run.geometry.NP;
+    for (int i = 1; i <= NP; ++i) {
+      d.XCP.push_back(run.geometry.XCP(i));
+      d.YCP.push_back(run.geometry.YCP(i));
+      d.CP.push_back(run.potential.CP(i));
+    }
+  }
+
+  int cases() const { return cases_; }
+
+ private:
+  PolarPoint& point_;
+  bool distributions_;
+  int cases_ = 0;
+};
+
+std::string outcomeText(airfoil::RunOutcome outcome, const std::string& problem) {
+  switch (outcome) {
+    case airfoil::RunOutcome::kCompleted:
+      return "the run ended without its case";
+    case airfoil::RunOutcome::kEndOfDeck:
+      return "end of data in DADOS";
+    case airfoil::RunOutcome::kEndOfCoordinates:
+      return "end of data in the coordinate file";
+    case airfoil::RunOutcome::kReynoldsTooLow:
+      return "the Reynolds number is not above 100";
+    case airfoil::RunOutcome::kSingularMatrix:
+      return "the influence matrix is singular";
+    case airfoil::RunOutcome::kBadProfile:
+      return problem;
+  }
+  return "unknown run outcome";
+}
+
+// The values of one boundary-layer block: the count line, then NG abscissae and NG
+// values, six a line.
+std::vector<double>* blockTarget(SurfaceStations& surface, std::string_view quantity) {
+  if (quantity == "CF") return &surface.CF;
+  if (quantity == "D*") return &surface.DSTAR;
+  if (quantity == "H") return &surface.H;
+  if (quantity == "TETA") return &surface.TETA;
+  if (quantity == "UED*") return &surface.UED;
+  if (quantity == "Y+=3") return &surface.YP3;
+  return nullptr;
+}
+
+}  // namespace
+
+PolarProfile loadPolarProfile(const std::string& argument, const std::string& name,
+                              int surfacePoints) {
+  PolarProfile profile;
+  profile.origin = argument;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(argument, error)) {
+    const std::string text = readProfileFile(argument);
+    if (looksLikeCoordinateFile(text)) {
+      const CoordinateFile file = readCoordinateFile(text, argument);
+      profile.source = ProfileSource::kCoordinateFile;
+      profile.coordinateText = text;
+      profile.name = trimmedName(file.PERFIL);
+      profile.description = "the program's coordinate file, used as it is (" +
+                            std::to_string(file.NIN) + " points)\n";
+      if (!name.empty()) profile.description += "--name is ignored: the file's name line counts\n";
+    } else {
+      ImportedSection section;
+      try {
+        section = importSection(text, name, std::filesystem::path(argument).stem().string(),
+                                surfacePoints);
+      } catch (const common::RunError& e) {
+        throw common::RunError(argument + ": " + e.what());
+      }
+      profile.source = section.report.format == ContourFormat::kSelig ? ProfileSource::kSelig
+                                                                      : ProfileSource::kLednicer;
+      profile.description = describeImport(section.report);
+      finishProfile(profile, section.profile);
+    }
+  } else {
+    NacaSection naca;
+    try {
+      naca = parseNacaDesignation(argument, false);
+    } catch (const common::RunError& e) {
+      throw common::RunError(argument + " is neither a file nor a NACA designation (" + e.what() +
+                             ")");
+    }
+    NormalisedSection section = nacaProfile(naca, surfacePoints);
+    if (!name.empty()) section.profile.name = name;
+    profile.source = ProfileSource::kNaca;
+    profile.description = "NACA " + naca.designation + ", open trailing edge\n" +
+                          describeNormalisation(section.report);
+    finishProfile(profile, section.profile);
+  }
+  checkLimits(profile);
+  return profile;
+}
+
+std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA,
+                           bool distributions) {
+  DeckRequest deck;
+  deck.coordinateFile = kPolarCoordinateFile;
+  deck.switches = {distributions ? 1 : 0, 0, 0, 0};
+  deck.transition = request.transition.ITRANS;
+  deck.upperTransition = request.transition.XTREXT;
+  deck.lowerTransition = request.transition.XTRINT;
+  deck.reynolds = RE;
+  deck.angles = {ALFA};
+  return writeStartingDeck(deck);
+}
+
+void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions) {
+  std::vector<std::string> lines;
+  {
+    std::istringstream stream(grafic);
+    std::string line;
+    while (std::getline(stream, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+  }
+  static const std::string kTitle = " EVOLUCAO DE ";
+  static const std::string kAlong = " AO LONGO DO ";
+  int blocks = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::size_t along = line.find(kAlong);
+    if (line.rfind(kTitle, 0) != 0 || along == std::string::npos) continue;
+    const std::string quantity = line.substr(kTitle.size(), along - kTitle.size());
+    const std::string surfaceName = trimmedName(line.substr(along + kAlong.size()));
+    SurfaceStations& surface =
+        surfaceName == "INTRADORSO" ? distributions.lower : distributions.upper;
+    std::vector<double>* target = blockTarget(surface, quantity);
+    if (target == nullptr || (surfaceName != "INTRADORSO" && surfaceName != "EXTRADORSO")) {
+      throw common::RunError("GRAFIC: unknown block '" + line + "'");
+    }
+    if (i + 1 >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
+    const std::vector<std::string_view> countField = splitFields(lines[++i]);
+    const std::optional<double> count =
+        countField.size() == 1 ? parseReal(countField[0]) : std::nullopt;
+    if (!count || *count < 1) throw common::RunError("GRAFIC: no station count after " + line);
+    const std::size_t NG = static_cast<std::size_t>(*count);
+    std::vector<double> values;
+    while (values.size() < 2 * NG) {
+      if (++i >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
+      for (std::string_view field : splitFields(lines[i])) {
+        const std::optional<double> value = parseReal(field);
+        if (!value) {
+          throw common::RunError("GRAFIC: '" + std::string(field) + "' in the block " + line);
+        }
+        values.push_back(*value);
+      }
+    }
+    surface.XC.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(NG));
+    target->assign(values.begin() + static_cast<std::ptrdiff_t>(NG), values.end());
+    ++blocks;
+  }
+  distributions.boundaryLayer = blocks == 12;
+}
+
+PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions,
+                         airfoil::AirfoilRun& run) {
+  PolarPoint point;
+  point.requestedRE = RE;
+  point.requestedALFA = ALFA;
+  point.hasDistributions = distributions;
+  try {
+    common::MemoryFileSystem files;
+    files.files()["DADOS"] = equivalentDeck(request, RE, ALFA, distributions);
+    files.files()[kPolarCoordinateFile] = request.profile.coordinateText;
+    common::MemoryChannel consoleChannel("the console");
+    common::ReportWriter console(consoleChannel);
+    // runAirfoil needs a freshly constructed run; rebuilding it in place keeps its
+    // megabyte of tables where they are.
+    std::destroy_at(&run);
+    std::construct_at(&run);
+    PointCollector collector(point, distributions);
+    std::string problem;
+    const airfoil::RunOutcome outcome =
+        airfoil::runAirfoil(run, files, console, &problem, &collector);
+    point.console = consoleChannel.text();
+    if (collector.cases() != 1 || outcome != airfoil::RunOutcome::kCompleted) {
+      point.status = PointStatus::kRunFailed;
+      point.failure = outcomeText(outcome, problem);
+      return point;
+    }
+    if (distributions) {
+      try {
+        readBoundaryLayerBlocks(files.file("GRAFIC"), point.distributions);
+      } catch (const common::RunError& e) {
+        // The point keeps its values; only its boundary-layer distributions are lost.
+        point.distributions.boundaryLayer = false;
+        point.failure = e.what();
+      }
+    }
+  } catch (const std::exception& e) {
+    point.status = PointStatus::kRunFailed;
+    point.failure = e.what();
+  }
+  return point;
+}
+
+bool sameAngle(double a, double b) {
+  return formatFixed(a, 4) == formatFixed(b, 4);
+}
+
+std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
+                                 const PolarProgress& progress) {
+  const std::size_t perGroup = request.angles.size();
+  const std::size_t total = request.reynolds.size() * perGroup;
+  std::vector<PolarPoint> points(total);
+  std::atomic<std::size_t> next{0};
+  std::mutex progressMutex;
+  std::size_t done = 0;
+
+  const auto work = [&] {
+    const auto run = std::make_unique<airfoil::AirfoilRun>();
+    for (std::size_t k = next++; k < total; k = next++) {
+      const double RE = request.reynolds[k / perGroup];
+      const double ALFA = request.angles[k % perGroup];
+      const bool distributions =
+          std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
+                      [&](double a) { return sameAngle(a, ALFA); });
+      points[k] = runPolarPoint(request, RE, ALFA, distributions, *run);
+      const std::lock_guard<std::mutex> lock(progressMutex);
+      ++done;
+      if (progress) progress(done, total);
+    }
+  };
+
+  const std::size_t count = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(total, 1));
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones started and this one share the points.
+  }
+  work();
+  for (std::thread& thread : pool) thread.join();
+  return points;
+}
+
+}  // namespace tools

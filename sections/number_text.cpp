@@ -1,0 +1,80 @@
+#include "sections/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <system_error>
+
+namespace tools {
+
+namespace {
+
+// Accepts the characters a coordinate file may put in a number and rewrites a Fortran
+// D exponent as E; anything else makes the token text.
+std::optional<std::string> normalisedToken(std::string_view token) {
+  if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+  if (token.empty()) return std::nullopt;
+  std::string text(token);
+  bool digit = false;
+  for (char& c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == 'D' || c == 'd') {
+      c = 'E';
+    } else if (c != '.' && c != '-' && c != '+' && c != 'E' && c != 'e') {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  return text;
+}
+
+bool looksNonFinite(std::string_view token) {
+  std::string lower;
+  for (char c : token) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.find("nan") != std::string::npos || lower.find("inf") != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<double> parseReal(std::string_view token) {
+  const std::optional<std::string> text = normalisedToken(token);
+  if (!text) return std::nullopt;
+  double value = 0.0;
+  const char* first = text->data();
+  const char* last = first + text->size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::string whyNotReal(std::string_view token) {
+  if (looksNonFinite(token)) return "not a finite number";
+  if (normalisedToken(token)) return "a number out of range or malformed";
+  return "not a number";
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t i = 0;
+  const auto separator = [](char c) {
+    return c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\f' || c == '\v';
+  };
+  while (i < line.size()) {
+    while (i < line.size() && separator(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !separator(line[i])) ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+std::string formatFixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text(buffer);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+}  // namespace tools

@@ -1,0 +1,183 @@
+// The files of a polar from points made by hand: the peer's polar layout, the status of
+// points that ended early, exact numbers in CSV and JSON Lines, and the boundary-layer
+// blocks of GRAFIC read back.
+
+#include "polar/polar_output.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/channels.h"
+#include "common/report_writer.h"
+#include "common/run_error.h"
+#include "polar/polar_sweep.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) result.push_back(line);
+  return result;
+}
+
+tools::PolarPoint point(tools::PointStatus status, float ALFA) {
+  tools::PolarPoint p;
+  p.status = status;
+  p.requestedRE = 3e6;
+  p.requestedALFA = ALFA;
+  p.summary.RE = 3e6f;
+  p.summary.ALFA = ALFA;
+  p.summary.ITER = status == tools::PointStatus::kCompleted ? 21 : 6;
+  return p;
+}
+
+// Values chosen so that the row is the first row of the peer's polar of NACA 0012 at
+// Re 3e6 (docs/validation/xfoil-naca0012-re3e6.txt): at zero incidence CN = CLP and the
+// quarter-chord moment is -(CMC + 0.25 CLP).
+tools::PolarPoint peerRow() {
+  tools::PolarPoint p = point(tools::PointStatus::kCompleted, -4.0f);
+  p.summary.CLGAMMA = -0.4424f;
+  p.summary.CDSY = 0.00618f;
+  p.summary.CDF = 0.00534f;
+  p.summary.CLP = -0.4424f;
+  p.summary.CMC = 0.1120f;
+  p.summary.XTRANSEXT = 87.04f;
+  p.summary.XTRANSINT = 14.75f;
+  return p;
+}
+
+std::vector<std::string> peerLines() {
+  std::ifstream file(std::string(AERO_SOURCE_DIR) + "/docs/validation/xfoil-naca0012-re3e6.txt");
+  std::ostringstream text;
+  text << file.rdbuf();
+  return lines(text.str());
+}
+
+tools::PolarRequest request() {
+  tools::PolarRequest r;
+  r.profile.name = "NACA 0012";
+  r.profile.origin = "naca0012";
+  r.profile.source = tools::ProfileSource::kNaca;
+  r.reynolds = {3e6};
+  r.angles = {-4, 1, 2, 3};
+  return r;
+}
+
+TEST(PolarOutput, TableHasThePeersLayout) {
+  tools::PolarPoint laminar = peerRow();
+  laminar.summary.ALFA = 1.0f;
+  laminar.summary.XTRANSEXT = 0.0f;  // laminar to the trailing edge
+  const std::vector<tools::PolarPoint> points = {peerRow(), laminar,
+                                                 point(tools::PointStatus::kSeparated, 2.0f),
+                                                 point(tools::PointStatus::kCannotProceed, 3.0f)};
+  const std::vector<std::string> table = lines(tools::xfoilPolarText(request(), 3e6, points));
+  const std::vector<std::string> peer = peerLines();
+  ASSERT_EQ(table.size(), 12u + 3u);  // the point that cannot proceed has no row
+  for (std::size_t k : {3u, 5u, 7u}) EXPECT_EQ(table[k], peer[k]) << "header line " << k + 1;
+  EXPECT_EQ(table[8], peer[8].substr(0, peer[8].find("     Ncrit")));
+  for (std::size_t k : {10u, 11u, 12u})
+    EXPECT_EQ(table[k], peer[k].substr(0, 64)) << "line " << k + 1;
+  EXPECT_EQ(table[13], "   1.000  -0.4424   0.00618   0.00084  -0.0014   1.0000   0.1475");
+  EXPECT_EQ(table[6],
+            "  turbulent separation, final values at 2.000 (ITER 6); no values, not listed "
+            "below, at 3.000;");
+  for (const std::string& line : std::vector(table.begin(), table.begin() + 10)) {
+    EXPECT_EQ(line.find("alpha"), std::string::npos) << "a reader would take it for the header";
+    EXPECT_EQ(line.find("----"), std::string::npos) << "a reader would take it for the rule";
+  }
+}
+
+TEST(PolarOutput, EveryPointIsInTheCsvWithItsStatus) {
+  tools::PolarPoint failed = point(tools::PointStatus::kRunFailed, 3.0f);
+  failed.failure = "a \"quoted\" reason";
+  const std::vector<tools::PolarPoint> points = {
+      peerRow(), point(tools::PointStatus::kSeparated, 1.0f),
+      point(tools::PointStatus::kCannotProceed, 2.0f), failed};
+  const std::vector<std::string> csv = lines(tools::polarCsv(request(), points));
+  ASSERT_EQ(csv.size(), 5u);
+  EXPECT_EQ(csv[0].substr(0, 40), "RE,ALFA,status,ITER,CLGAMMA,CLP,CDP,CMC,");
+  // Stored floats written in their shortest exact form.
+  EXPECT_EQ(csv[1].substr(0, 46), "3e+06,-4,completed,21,-0.4424,-0.4424,0,0.112,");
+  EXPECT_EQ(csv[2].substr(0, 20), "3e+06,1,separated,6,");
+  const std::string noValues(16, ',');  // CLGAMMA .. XSEP_LOWER
+  const std::string settings = "1,,,NACA 0012," + tools::programVersion();
+  EXPECT_EQ(csv[3], "3e+06,2,cannot-proceed,6," + noValues + settings);
+  EXPECT_EQ(csv[4], "3e+06,3,run-failed,," + noValues + settings);
+
+  const std::vector<std::string> json = lines(tools::polarJsonLines(request(), points));
+  ASSERT_EQ(json.size(), 5u);
+  EXPECT_EQ(json[0].rfind("{\"record\":\"polar\",\"program\":\"polar\",\"version\":\"", 0), 0u);
+  EXPECT_NE(json[3].find("\"status\":\"cannot-proceed\",\"ITER\":6,\"CLGAMMA\":null"),
+            std::string::npos);
+  EXPECT_NE(json[4].find("\"failure\":\"a \\\"quoted\\\" reason\"}"), std::string::npos);
+}
+
+TEST(PolarOutput, NamesOfFiles) {
+  const std::pair<const char*, double> reynolds[] = {
+      {"3e6", 3e6}, {"1.5e6", 1.5e6}, {"2.5e5", 250000}, {"1e7", 9999999.99}};
+  for (const auto& [expected, RE] : reynolds) EXPECT_EQ(tools::reynoldsTag(RE), expected);
+  const std::pair<const char*, double> angles[] = {
+      {"4", 4.0}, {"-2.5", -2.5}, {"0.125", 0.125}, {"0", -0.00001}};
+  for (const auto& [expected, ALFA] : angles) EXPECT_EQ(tools::angleTag(ALFA), expected);
+}
+
+// A GRAFIC text with the program's boundary-layer blocks: 7 stations on the INTRADORSO
+// (two lines of six and one), 2 on the EXTRADORSO.
+std::string graficBlocks(int cutAfter) {
+  common::MemoryChannel channel("GRAFIC");
+  common::ReportWriter grafic(channel);
+  const common::Layout header(R"L("1", /, 60X, "ITERACAO ", I3)L");
+  const common::Layout count("1X, I5");
+  const common::Layout array("1X, 6E13.4");
+  grafic.write(header, {19});
+  int blocks = 0;
+  for (const char* surface : {"INTRADORSO", "EXTRADORSO"}) {
+    const int NG = surface[0] == 'I' ? 7 : 2;
+    for (const char* quantity : {"CF", "D*", "H", "TETA", "UED*", "Y+=3"}) {
+      if (blocks++ == cutAfter) return channel.text();
+      const common::Layout title(std::string(R"L(/, " EVOLUCAO DE )L") + quantity +
+                                 R"L( AO LONGO DO ", A10)L");
+      grafic.write(title, {surface});
+      grafic.write(count, {NG});
+      std::vector<float> x, v;
+      for (int k = 0; k < NG; ++k) {
+        x.push_back(static_cast<float>(k) * 12.5f);
+        v.push_back(static_cast<float>(blocks) + static_cast<float>(k) / 10.0f);
+      }
+      if (quantity[0] == 'C') v[0] = 1e30f;  // the stagnation point
+      grafic.writeArray(array, x.data(), NG);
+      grafic.writeArray(array, v.data(), NG);
+    }
+  }
+  return channel.text();
+}
+
+TEST(PolarOutput, BoundaryLayerBlocksReadBack) {
+  tools::Distributions d;
+  tools::readBoundaryLayerBlocks(graficBlocks(-1), d);
+  ASSERT_TRUE(d.boundaryLayer);
+  ASSERT_EQ(d.lower.XC.size(), 7u);
+  ASSERT_EQ(d.upper.XC.size(), 2u);
+  EXPECT_EQ(d.lower.XC[6], 75.0);
+  EXPECT_EQ(d.lower.CF[0], 1e30);
+  EXPECT_EQ(d.lower.H[6], 3.6);  // third block
+  EXPECT_EQ(d.upper.YP3[1], 12.1);
+
+  tools::Distributions partial;
+  tools::readBoundaryLayerBlocks(graficBlocks(6), partial);
+  EXPECT_FALSE(partial.boundaryLayer) << "the EXTRADORSO is missing";
+
+  std::string cut = graficBlocks(-1);
+  cut.resize(cut.size() - 30);
+  tools::Distributions broken;
+  EXPECT_THROW(tools::readBoundaryLayerBlocks(cut, broken), common::RunError);
+}
+
+}  // namespace

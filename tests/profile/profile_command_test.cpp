@@ -1,0 +1,139 @@
+// The profile command from its arguments to the files it writes and its exit status.
+
+#include "profile/profile_command.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sections/coordinate_file.h"
+#include "sections/profile_limits.h"
+#include "support/sections.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProfileCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() / ("profile_command_" + std::string(info->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    for (const char* name : {"e387.dat", "naca23021.dat"}) {
+      std::ofstream(path(name), std::ios::binary) << tools_test::dataFile(name);
+    }
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // Runs the command; arguments starting with '@' name files in the test folder.
+  int run(std::vector<std::string> args) {
+    for (std::string& a : args) {
+      if (!a.empty() && a[0] == '@') a = path(a.substr(1));
+    }
+    std::ostringstream out, err;
+    const int status = tools::runProfileCommand(args, out, err);
+    out_ = out.str();
+    err_ = err.str();
+    return status;
+  }
+
+  std::string read(const std::string& name) const {
+    std::ifstream file(path(name), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+  std::string out_, err_;
+};
+
+TEST_F(ProfileCommand, ImportExportDeckAndCheckWorkTogether) {
+  ASSERT_EQ(run({"import", "@e387.dat", "-o", "@e387_81.dat", "--selig", "@e387_81.selig"}), 0)
+      << err_;
+  EXPECT_NE(out_.find("format: Selig"), std::string::npos);
+  EXPECT_NE(out_.find("trailing edge: closed"), std::string::npos);
+  EXPECT_NE(out_.find("the program's limits are met"), std::string::npos);
+  const tools::CoordinateFile file = tools::readCoordinateFile(read("e387_81.dat"), "e387_81");
+  EXPECT_EQ(file.NIN, 81);
+  EXPECT_EQ(file.PERFIL, "E387");
+  EXPECT_TRUE(tools::checkProfileLimits(file).empty());
+
+  ASSERT_EQ(run({"check", "@e387_81.dat"}), 0) << err_;
+  ASSERT_EQ(run({"export", "@e387_81.dat", "--selig", "@back.selig"}), 0) << err_;
+  // The import's --selig file and the export of its coordinate file: name line and 81 points.
+  const std::string exported = read("back.selig");
+  const std::string imported = read("e387_81.selig");
+  EXPECT_EQ(exported.substr(0, 5), "E387\n");
+  EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 82);
+  EXPECT_EQ(std::count(imported.begin(), imported.end(), '\n'), 82);
+
+  ASSERT_EQ(
+      run({"deck", "--coords", "@e387_81.dat", "--re", "2e5", "--alpha", "0:4:2", "-o", "@DADOS"}),
+      0)
+      << err_;
+  const std::string deck = read("DADOS");
+  EXPECT_EQ(deck.substr(0, 12), "e387_81.dat ");
+  EXPECT_NE(deck.find("2.0000E+05"), std::string::npos);
+  EXPECT_EQ(std::count(deck.begin(), deck.end(), '\n'), 11);
+}
+
+TEST_F(ProfileCommand, NacaSectionIsNormalisedAndChecked) {
+  ASSERT_EQ(run({"naca", "2412", "-o", "@n2412.dat", "--points", "30", "--closed-te"}), 0) << err_;
+  EXPECT_NE(out_.find("closed trailing edge"), std::string::npos);
+  EXPECT_NE(out_.find("chord line: turned by"), std::string::npos);
+  const tools::CoordinateFile file = tools::readCoordinateFile(read("n2412.dat"), "n2412");
+  EXPECT_EQ(file.NIN, 61);
+  EXPECT_EQ(file.PERFIL, "NACA 2412");
+}
+
+struct StatusCase {
+  std::vector<std::string> args;
+  int status;
+  const char* message;  // part of the standard error
+};
+
+TEST_F(ProfileCommand, RefusalsAndUsageErrorsEndWithTheirStatus) {
+  std::ofstream(path("huge.dat")) << std::string(2 << 20, ' ');
+  std::ofstream(path("bad.dat")) << "3\n100 0 100\n0 0 0\nBAD\n";
+  const std::vector<StatusCase> cases = {
+      {{}, 2, "profile import"},
+      {{"import", "@e387.dat"}, 2, "missing -o"},
+      {{"import", "@e387.dat", "-o"}, 2, "-o needs a value"},
+      {{"import", "@e387.dat", "-o", "@x.dat", "--points", "51"}, 2, "--points takes"},
+      {{"import", "@e387.dat", "-o", "@x.dat", "--bogus"}, 2, "unknown option --bogus"},
+      {{"frobnicate"}, 2, "unknown command"},
+      {{"import", "@naca23021.dat", "-o", "@x.dat"}, 1, "line 2: '......' is not a number"},
+      {{"import", "@missing.dat", "-o", "@x.dat"}, 1, "cannot read"},
+      {{"import", "@huge.dat", "-o", "@x.dat"}, 1, "too large"},
+      {{"import", "@e387.dat", "-o", "@no/such/folder/x.dat"}, 1, "cannot write"},
+      {{"naca", "23112", "-o", "@x.dat"}, 1, "reflexed"},
+      {{"check", "@bad.dat"}, 1, "breaks the program's limits"},
+      {{"deck", "--coords", "@bad.dat", "--re", "1e6", "--alpha", "0", "-o", "@D"},
+       1,
+       "breaks the program's limits"},
+      {{"deck", "--coords", "@e387.dat", "--re", "1e6", "--alpha", "0", "-o", "@D"},
+       1,
+       "not a count of points"},
+  };
+  for (const StatusCase& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(run(c.args), c.status) << joined;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << joined << "\n" << err_;
+  }
+  EXPECT_FALSE(fs::exists(path("x.dat")));
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_NE(out_.find("profile deck"), std::string::npos);
+}
+
+}  // namespace
