@@ -14,13 +14,13 @@ namespace {
 constexpr int kAngles = 100;  // -5 to 14.8 deg in steps of 0.2
 
 void BM_Polar100Angles(benchmark::State& state) {
-  tools::PolarRequest request;
-  request.profile = tools::loadPolarProfile("naca0012", "", 40);
+  polar::PolarRequest request;
+  request.profile = polar::loadPolarProfile("naca0012", "", 40);
   request.reynolds = {3e6};
   for (int k = 0; k < kAngles; ++k) request.angles.push_back(-5.0 + 0.2 * k);
   const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    const std::vector<tools::PolarPoint> points = tools::runPolar(request, threads);
+    const std::vector<polar::PolarPoint> points = polar::runPolar(request, threads);
     benchmark::DoNotOptimize(points.data());
   }
   state.counters["angles/s"] =

@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The progress bar is for a person watching, not for a log or a pipe.
   const bool progressBar = isatty(STDERR_FILENO) == 1;
-  return tools::runPolarCommand(args, std::cout, std::cerr, progressBar);
+  return polar::runPolarCommand(args, std::cout, std::cerr, progressBar);
 }

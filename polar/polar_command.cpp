@@ -15,7 +15,7 @@
 #include "sections/profile_normalisation.h"
 #include "sections/starting_deck.h"
 
-namespace tools {
+namespace polar {
 
 namespace {
 
@@ -64,8 +64,8 @@ Options parseOptions(const std::vector<std::string>& args) {
 }
 
 double realValue(const std::string& key, const std::string& text) {
-  const std::optional<double> value = parseReal(text);
-  if (!value) throw UsageError(key + " '" + text + "' is " + whyNotReal(text));
+  const std::optional<double> value = sections::parseReal(text);
+  if (!value) throw UsageError(key + " '" + text + "' is " + sections::whyNotReal(text));
   return *value;
 }
 
@@ -82,7 +82,7 @@ int wholeValue(const Options& options, const std::string& key, int fallback, int
 
 std::vector<double> reynoldsList(const std::string& text) {
   std::vector<double> list;
-  for (std::string_view field : splitFields(text)) {
+  for (std::string_view field : sections::splitFields(text)) {
     const double RE = realValue("--re", std::string(field));
     if (!(RE > 100.0)) throw UsageError("--re: every Reynolds number must be above 100");
     list.push_back(RE);
@@ -96,7 +96,7 @@ std::vector<double> reynoldsList(const std::string& text) {
 
 std::vector<double> angleList(const std::string& key, const std::string& text) {
   try {
-    return parseAngleList(text);
+    return sections::parseAngleList(text);
   } catch (const common::RunError& e) {
     throw UsageError(key + ": " + e.what());
   }
@@ -166,15 +166,16 @@ int polarCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     for (double a : request.distributionAngles) {
       if (std::none_of(request.angles.begin(), request.angles.end(),
                        [&](double b) { return sameAngle(a, b); })) {
-        throw UsageError("--distributions: " + formatFixed(a, 4) + " is not one of the angles");
+        throw UsageError("--distributions: " + sections::formatFixed(a, 4) +
+                         " is not one of the angles");
       }
     }
   }
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
   const auto threads = static_cast<unsigned>(wholeValue(
       options, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)), 1, kMaxThreads));
-  const int surfacePoints =
-      wholeValue(options, "--points", kDefaultSurfacePoints, kMinSurfacePoints, kMaxSurfacePoints);
+  const int surfacePoints = wholeValue(options, "--points", sections::kDefaultSurfacePoints,
+                                       sections::kMinSurfacePoints, sections::kMaxSurfacePoints);
   const std::filesystem::path folder = options.value("-o").value_or(kDefaultFolder);
 
   try {
@@ -304,4 +305,4 @@ int runPolarCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
 }
 
-}  // namespace tools
+}  // namespace polar

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace polar {
 
 // Runs `polar` with `args` (without the program name). The report goes to `out`,
 // messages to `err`; with `progressBar` a bar on `err` follows the points as they end.
@@ -20,4 +20,4 @@ int runPolarCommand(const std::vector<std::string>& args, std::ostream& out, std
 // The text of `polar --help`.
 std::string polarUsage();
 
-}  // namespace tools
+}  // namespace polar

@@ -11,7 +11,7 @@
 #error "AERO_VERSION must give the project's version"
 #endif
 
-namespace tools {
+namespace polar {
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string exact(double value) {
 
 // `value` in `decimals` decimals, right-aligned in `width` columns.
 std::string field(double value, int width, int decimals) {
-  std::string text = formatFixed(value, decimals);
+  std::string text = sections::formatFixed(value, decimals);
   if (text.size() < static_cast<std::size_t>(width)) {
     text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   }
@@ -185,10 +185,10 @@ std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& 
 std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
   std::string separated, stopped;
   for (const PolarPoint& point : points) {
-    const std::string angle = formatFixed(point.status == PointStatus::kRunFailed
-                                              ? point.requestedALFA
-                                              : static_cast<double>(point.summary.ALFA),
-                                          3);
+    const std::string angle = sections::formatFixed(point.status == PointStatus::kRunFailed
+                                                        ? point.requestedALFA
+                                                        : static_cast<double>(point.summary.ALFA),
+                                                    3);
     if (point.status == PointStatus::kSeparated) {
       separated += " " + angle + " (ITER " + std::to_string(point.summary.ITER) + ")";
     } else if (!hasValues(point)) {
@@ -227,7 +227,7 @@ std::string reynoldsTag(double RE) {
 }
 
 std::string angleTag(double ALFA) {
-  std::string text = formatFixed(ALFA, 4);
+  std::string text = sections::formatFixed(ALFA, 4);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   return text;
@@ -390,4 +390,4 @@ std::string boundaryLayerCsv(const PolarPoint& point) {
   return text;
 }
 
-}  // namespace tools
+}  // namespace polar

@@ -23,7 +23,7 @@
 
 #include "polar/polar_sweep.h"
 
-namespace tools {
+namespace polar {
 
 // The program's version, written in every file's metadata.
 std::string programVersion();
@@ -57,4 +57,4 @@ std::string pressureCsv(const PolarPoint& point);
 // ended before pass 19.
 std::string boundaryLayerCsv(const PolarPoint& point);
 
-}  // namespace tools
+}  // namespace polar

@@ -22,7 +22,7 @@
 #include "sections/profile_limits.h"
 #include "sections/starting_deck.h"
 
-namespace tools {
+namespace polar {
 
 namespace {
 
@@ -51,10 +51,10 @@ bool looksLikeCoordinateFile(const std::string& text) {
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    const std::vector<std::string_view> fields = splitFields(line);
+    const std::vector<std::string_view> fields = sections::splitFields(line);
     if (fields.empty()) continue;
     if (fields.size() != 1) return false;
-    const std::optional<double> count = parseReal(fields[0]);
+    const std::optional<double> count = sections::parseReal(fields[0]);
     return count && *count == static_cast<double>(static_cast<long long>(*count)) &&
            fields[0].find('.') == std::string_view::npos;
   }
@@ -62,7 +62,7 @@ bool looksLikeCoordinateFile(const std::string& text) {
 }
 
 std::string trimmedName(std::string_view line) {
-  std::string name(line.substr(0, std::min(line.size(), kNameLength)));
+  std::string name(line.substr(0, std::min(line.size(), sections::kNameLength)));
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) {
     name.pop_back();
   }
@@ -70,17 +70,17 @@ std::string trimmedName(std::string_view line) {
 }
 
 // The coordinate file text of a normalised profile, checked as the program will read it.
-void finishProfile(PolarProfile& profile, const SectionProfile& section) {
-  profile.coordinateText = writeCoordinateFile(section);
-  profile.name = trimmedName(programName(section.name));
+void finishProfile(PolarProfile& profile, const sections::SectionProfile& section) {
+  profile.coordinateText = sections::writeCoordinateFile(section);
+  profile.name = trimmedName(sections::programName(section.name));
 }
 
 void checkLimits(const PolarProfile& profile) {
-  const std::vector<LimitViolation> violations =
-      checkProfileLimits(readCoordinateFile(profile.coordinateText, profile.origin));
+  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(
+      sections::readCoordinateFile(profile.coordinateText, profile.origin));
   if (!violations.empty()) {
     throw common::RunError(profile.origin + " breaks the limits of the program's profile fit:\n" +
-                           describeViolations(violations));
+                           sections::describeViolations(violations));
   }
 }
 
@@ -164,7 +164,7 @@ PolarProfile loadPolarProfile(const std::string& argument, const std::string& na
   if (std::filesystem::is_regular_file(argument, error)) {
     const std::string text = readProfileFile(argument);
     if (looksLikeCoordinateFile(text)) {
-      const CoordinateFile file = readCoordinateFile(text, argument);
+      const sections::CoordinateFile file = sections::readCoordinateFile(text, argument);
       profile.source = ProfileSource::kCoordinateFile;
       profile.coordinateText = text;
       profile.name = trimmedName(file.PERFIL);
@@ -172,31 +172,32 @@ PolarProfile loadPolarProfile(const std::string& argument, const std::string& na
                             std::to_string(file.NIN) + " points)\n";
       if (!name.empty()) profile.description += "--name is ignored: the file's name line counts\n";
     } else {
-      ImportedSection section;
+      sections::ImportedSection section;
       try {
-        section = importSection(text, name, std::filesystem::path(argument).stem().string(),
-                                surfacePoints);
+        section = sections::importSection(
+            text, name, std::filesystem::path(argument).stem().string(), surfacePoints);
       } catch (const common::RunError& e) {
         throw common::RunError(argument + ": " + e.what());
       }
-      profile.source = section.report.format == ContourFormat::kSelig ? ProfileSource::kSelig
-                                                                      : ProfileSource::kLednicer;
-      profile.description = describeImport(section.report);
+      profile.source = section.report.format == sections::ContourFormat::kSelig
+                           ? ProfileSource::kSelig
+                           : ProfileSource::kLednicer;
+      profile.description = sections::describeImport(section.report);
       finishProfile(profile, section.profile);
     }
   } else {
-    NacaSection naca;
+    sections::NacaSection naca;
     try {
-      naca = parseNacaDesignation(argument, false);
+      naca = sections::parseNacaDesignation(argument, false);
     } catch (const common::RunError& e) {
       throw common::RunError(argument + " is neither a file nor a NACA designation (" + e.what() +
                              ")");
     }
-    NormalisedSection section = nacaProfile(naca, surfacePoints);
+    sections::NormalisedSection section = nacaProfile(naca, surfacePoints);
     if (!name.empty()) section.profile.name = name;
     profile.source = ProfileSource::kNaca;
     profile.description = "NACA " + naca.designation + ", open trailing edge\n" +
-                          describeNormalisation(section.report);
+                          sections::describeNormalisation(section.report);
     finishProfile(profile, section.profile);
   }
   checkLimits(profile);
@@ -205,7 +206,7 @@ PolarProfile loadPolarProfile(const std::string& argument, const std::string& na
 
 std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA,
                            bool distributions) {
-  DeckRequest deck;
+  sections::DeckRequest deck;
   deck.coordinateFile = kPolarCoordinateFile;
   deck.switches = {distributions ? 1 : 0, 0, 0, 0};
   deck.transition = request.transition.ITRANS;
@@ -213,7 +214,7 @@ std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA,
   deck.lowerTransition = request.transition.XTRINT;
   deck.reynolds = RE;
   deck.angles = {ALFA};
-  return writeStartingDeck(deck);
+  return sections::writeStartingDeck(deck);
 }
 
 void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions) {
@@ -242,16 +243,16 @@ void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distribut
       throw common::RunError("GRAFIC: unknown block '" + line + "'");
     }
     if (i + 1 >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
-    const std::vector<std::string_view> countField = splitFields(lines[++i]);
+    const std::vector<std::string_view> countField = sections::splitFields(lines[++i]);
     const std::optional<double> count =
-        countField.size() == 1 ? parseReal(countField[0]) : std::nullopt;
+        countField.size() == 1 ? sections::parseReal(countField[0]) : std::nullopt;
     if (!count || *count < 1) throw common::RunError("GRAFIC: no station count after " + line);
     const std::size_t NG = static_cast<std::size_t>(*count);
     std::vector<double> values;
     while (values.size() < 2 * NG) {
       if (++i >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
-      for (std::string_view field : splitFields(lines[i])) {
-        const std::optional<double> value = parseReal(field);
+      for (std::string_view field : sections::splitFields(lines[i])) {
+        const std::optional<double> value = sections::parseReal(field);
         if (!value) {
           throw common::RunError("GRAFIC: '" + std::string(field) + "' in the block " + line);
         }
@@ -308,7 +309,7 @@ PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bo
 }
 
 bool sameAngle(double a, double b) {
-  return formatFixed(a, 4) == formatFixed(b, 4);
+  return sections::formatFixed(a, 4) == sections::formatFixed(b, 4);
 }
 
 std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
@@ -347,4 +348,4 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
   return points;
 }
 
-}  // namespace tools
+}  // namespace polar

@@ -12,7 +12,7 @@
 
 #include "airfoil/run_driver.h"
 
-namespace tools {
+namespace polar {
 
 constexpr const char* kPolarCoordinateFile = "profile.dat";  // the name DADOS gives it
 
@@ -127,4 +127,4 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
 // Whether `angle` is one of `angles` (as the deck writes them, to four decimals).
 bool sameAngle(double a, double b);
 
-}  // namespace tools
+}  // namespace polar

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return tools::runProfileCommand(args, std::cout, std::cerr);
+  return profile::runProfileCommand(args, std::cout, std::cerr);
 }

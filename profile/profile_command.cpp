@@ -18,7 +18,7 @@
 #include "sections/profile_normalisation.h"
 #include "sections/starting_deck.h"
 
-namespace tools {
+namespace profile {
 
 namespace {
 
@@ -89,7 +89,7 @@ Options parseOptions(const std::vector<std::string>& args, std::size_t first,
       options.values[arg] = args[++i];
     } else if (known(flagKeys)) {
       options.flags[arg] = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && !parseReal(arg)) {
+    } else if (arg.size() > 1 && arg[0] == '-' && !sections::parseReal(arg)) {
       throw UsageError("unknown option " + arg);
     } else {
       options.positional.push_back(arg);
@@ -104,12 +104,13 @@ void expectPositional(const Options& options, std::size_t count, const std::stri
 
 int surfacePointsOption(const Options& options) {
   const std::optional<std::string> text = options.value("--points");
-  if (!text) return kDefaultSurfacePoints;
-  const std::optional<double> value = parseReal(*text);
-  if (!value || *value != std::floor(*value) || *value < kMinSurfacePoints ||
-      *value > kMaxSurfacePoints) {
-    throw UsageError("--points takes a whole number from " + std::to_string(kMinSurfacePoints) +
-                     " to " + std::to_string(kMaxSurfacePoints));
+  if (!text) return sections::kDefaultSurfacePoints;
+  const std::optional<double> value = sections::parseReal(*text);
+  if (!value || *value != std::floor(*value) || *value < sections::kMinSurfacePoints ||
+      *value > sections::kMaxSurfacePoints) {
+    throw UsageError("--points takes a whole number from " +
+                     std::to_string(sections::kMinSurfacePoints) + " to " +
+                     std::to_string(sections::kMaxSurfacePoints));
   }
   return static_cast<int>(*value);
 }
@@ -117,28 +118,30 @@ int surfacePointsOption(const Options& options) {
 double realOption(const Options& options, const std::string& key, double fallback) {
   const std::optional<std::string> text = options.value(key);
   if (!text) return fallback;
-  const std::optional<double> value = parseReal(*text);
-  if (!value) throw UsageError(key + " '" + *text + "' is " + whyNotReal(*text));
+  const std::optional<double> value = sections::parseReal(*text);
+  if (!value) throw UsageError(key + " '" + *text + "' is " + sections::whyNotReal(*text));
   return *value;
 }
 
 // Writes the coordinate file after checking it against the program's limits as it will
 // be read back, and the Selig file if asked for.
-void writeProfileFiles(const SectionProfile& profile, const Options& options, std::ostream& out) {
+void writeProfileFiles(const sections::SectionProfile& profile, const Options& options,
+                       std::ostream& out) {
   const std::string output = options.required("-o");
-  const std::string text = writeCoordinateFile(profile);
-  const std::vector<LimitViolation> violations =
-      checkProfileLimits(readCoordinateFile(text, output));
+  const std::string text = sections::writeCoordinateFile(profile);
+  const std::vector<sections::LimitViolation> violations =
+      sections::checkProfileLimits(sections::readCoordinateFile(text, output));
   if (!violations.empty()) {
-    throw common::RunError(
-        "the resampled profile breaks the program's limits:\n" + describeViolations(violations),
-        kRefused);
+    throw common::RunError("the resampled profile breaks the program's limits:\n" +
+                               sections::describeViolations(violations),
+                           kRefused);
   }
   writeTextFile(output, text);
   out << "wrote " << output << ": " << 2 * profile.upper.size() + 1 << " points, name \""
-      << programName(profile.name) << "\"; the program's limits are met\n";
+      << sections::programName(profile.name) << "\"; the program's limits are met\n";
   if (const std::optional<std::string> selig = options.value("--selig")) {
-    writeTextFile(*selig, writeSelig(programName(profile.name), seligPointsOf(profile)));
+    writeTextFile(*selig, sections::writeSelig(sections::programName(profile.name),
+                                               sections::seligPointsOf(profile)));
     out << "wrote " << *selig << " (Selig, chord fractions)\n";
   }
 }
@@ -149,14 +152,14 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out) {
   const std::string input = options.positional[0];
   const int points = surfacePointsOption(options);
   const std::string text = readTextFile(input);
-  ImportedSection section;
+  sections::ImportedSection section;
   try {
-    section = importSection(text, options.value("--name").value_or(""),
-                            std::filesystem::path(input).stem().string(), points);
+    section = sections::importSection(text, options.value("--name").value_or(""),
+                                      std::filesystem::path(input).stem().string(), points);
   } catch (const common::RunError& error) {
     throw common::RunError(input + ": " + error.what(), kRefused);
   }
-  out << input << ":\n" << describeImport(section.report);
+  out << input << ":\n" << sections::describeImport(section.report);
   writeProfileFiles(section.profile, options, out);
   return 0;
 }
@@ -165,14 +168,15 @@ int nacaCommand(const std::vector<std::string>& args, std::ostream& out) {
   const Options options =
       parseOptions(args, 1, {"-o", "--points", "--selig", "--name"}, {"--closed-te"});
   expectPositional(options, 1, "one designation: profile naca 2412 -o OUT.dat");
-  const NacaSection naca = parseNacaDesignation(options.positional[0], options.flag("--closed-te"));
-  NormalisedSection section = nacaProfile(naca, surfacePointsOption(options));
+  const sections::NacaSection naca =
+      sections::parseNacaDesignation(options.positional[0], options.flag("--closed-te"));
+  sections::NormalisedSection section = nacaProfile(naca, surfacePointsOption(options));
   if (const std::optional<std::string> name = options.value("--name")) section.profile.name = *name;
   out << "NACA " << naca.designation << ", "
       << (naca.closedTrailingEdge ? "closed trailing edge (-0.1036 x^4)"
                                   : "open trailing edge (-0.1015 x^4)")
       << ", thickness laid off normal to the mean line\n"
-      << describeNormalisation(section.report);
+      << sections::describeNormalisation(section.report);
   writeProfileFiles(section.profile, options, out);
   return 0;
 }
@@ -182,15 +186,15 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   expectPositional(options, 1, "one coordinate file: profile export FILE.dat --selig OUT");
   const std::string input = options.positional[0];
   const std::string output = options.required("--selig");
-  const CoordinateFile file = readCoordinateFile(readTextFile(input), input);
-  const std::vector<LimitViolation> violations = checkProfileLimits(file);
+  const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
+  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
   if (!violations.empty()) {
     err << "profile: warning: " << input << " breaks the program's limits:\n"
-        << describeViolations(violations);
+        << sections::describeViolations(violations);
   }
   std::string name = file.PERFIL;
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  writeTextFile(output, writeSelig(name, seligPointsOf(file)));
+  writeTextFile(output, sections::writeSelig(name, sections::seligPointsOf(file)));
   out << "wrote " << output << ": " << file.NIN << " points (Selig, chord fractions)\n";
   return 0;
 }
@@ -199,11 +203,12 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out) {
   const Options options = parseOptions(args, 1, {}, {});
   expectPositional(options, 1, "one coordinate file: profile check FILE.dat");
   const std::string input = options.positional[0];
-  const CoordinateFile file = readCoordinateFile(readTextFile(input), input);
-  const std::vector<LimitViolation> violations = checkProfileLimits(file);
+  const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
+  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
   if (!violations.empty()) {
     throw common::RunError(
-        input + " breaks the program's limits:\n" + describeViolations(violations), kRefused);
+        input + " breaks the program's limits:\n" + sections::describeViolations(violations),
+        kRefused);
   }
   out << input << ": " << file.NIN << " points; the program's limits are met\n";
   return 0;
@@ -215,12 +220,12 @@ int deckCommand(const std::vector<std::string>& args, std::ostream& out, std::os
                                         "--xtr-upper", "--xtr-lower", "--switches"},
                                        {});
   expectPositional(options, 0, "only options: profile deck --coords F --re RE --alpha A -o DADOS");
-  DeckRequest request;
+  sections::DeckRequest request;
   const std::filesystem::path coords = options.required("--coords");
   request.coordinateFile = coords.filename().string();
   request.reynolds = realOption(options, "--re", 0.0);
   if (!options.value("--re")) throw UsageError("missing --re");
-  request.angles = parseAngleList(options.required("--alpha"));
+  request.angles = sections::parseAngleList(options.required("--alpha"));
   const double transition = realOption(options, "--transition", 1.0);
   if (transition != std::floor(transition) || transition < 0.0 || transition > 5.0) {
     throw UsageError("--transition takes 0 to 5");
@@ -229,23 +234,24 @@ int deckCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   request.upperTransition = realOption(options, "--xtr-upper", 0.0);
   request.lowerTransition = realOption(options, "--xtr-lower", 0.0);
   if (const std::optional<std::string> switches = options.value("--switches")) {
-    const std::vector<std::string_view> fields = splitFields(*switches);
+    const std::vector<std::string_view> fields = sections::splitFields(*switches);
     if (fields.size() != 4) throw UsageError("--switches takes four values, e.g. \"1 1 1 1\"");
     for (std::size_t k = 0; k < 4; ++k) {
-      const std::optional<double> v = parseReal(fields[k]);
+      const std::optional<double> v = sections::parseReal(fields[k]);
       request.switches[k] = v ? static_cast<int>(*v) : -1;
       if (!v || *v != request.switches[k]) throw UsageError("switches are 0 or 1");
     }
   }
   const std::string output = options.required("-o");
-  const CoordinateFile file = readCoordinateFile(readTextFile(coords.string()), coords.string());
-  const std::vector<LimitViolation> violations = checkProfileLimits(file);
+  const sections::CoordinateFile file =
+      sections::readCoordinateFile(readTextFile(coords.string()), coords.string());
+  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
   if (!violations.empty()) {
-    throw common::RunError(
-        coords.string() + " breaks the program's limits:\n" + describeViolations(violations),
-        kRefused);
+    throw common::RunError(coords.string() + " breaks the program's limits:\n" +
+                               sections::describeViolations(violations),
+                           kRefused);
   }
-  const std::string deck = writeStartingDeck(request);
+  const std::string deck = sections::writeStartingDeck(request);
   const std::filesystem::path deckFolder = std::filesystem::path(output).parent_path();
   if (std::filesystem::weakly_canonical(deckFolder.empty() ? "." : deckFolder) !=
       std::filesystem::weakly_canonical(coords.has_parent_path() ? coords.parent_path() : ".")) {
@@ -319,4 +325,4 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
   }
 }
 
-}  // namespace tools
+}  // namespace profile

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace profile {
 
 // Runs `profile` with `args` (without the program name). The report goes to `out`,
 // messages to `err`. Returns the exit status: 0 done, 1 refused input or a file that
@@ -17,4 +17,4 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
 // The text of `profile --help`.
 std::string profileUsage();
 
-}  // namespace tools
+}  // namespace profile

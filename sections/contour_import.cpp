@@ -7,7 +7,7 @@
 #include "common/run_error.h"
 #include "sections/number_text.h"
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -245,4 +245,4 @@ std::string describeImport(const ImportReport& r) {
   return text;
 }
 
-}  // namespace tools
+}  // namespace sections

@@ -20,7 +20,7 @@
 #include "sections/coordinate_file.h"
 #include "sections/profile_normalisation.h"
 
-namespace tools {
+namespace sections {
 
 constexpr std::size_t kMinImportPoints = 7;     // three per surface and the nose
 constexpr std::size_t kMaxImportPoints = 2000;  // database files hold a few hundred
@@ -78,4 +78,4 @@ std::string describeImport(const ImportReport& report);
 // The lines on normalisation and resampling shared by imports and NACA sections.
 std::string describeNormalisation(const NormalisationReport& report);
 
-}  // namespace tools
+}  // namespace sections

@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-namespace tools {
+namespace sections {
 
 CubicSpline::CubicSpline(std::vector<double> t, std::vector<double> v)
     : t_(std::move(t)), v_(std::move(v)), curvature_(t_.size(), 0.0) {
@@ -99,4 +99,4 @@ double distanceToPolyline(Point p, const std::vector<Point>& vertices) {
   return best;
 }
 
-}  // namespace tools
+}  // namespace sections

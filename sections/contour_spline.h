@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace tools {
+namespace sections {
 
 struct Point {
   double x = 0.0;  // abscissa [input units, or % chord once normalised]
@@ -56,4 +56,4 @@ class ContourSpline {
 // Smallest distance from `p` to the polyline through `vertices` (at least one vertex).
 double distanceToPolyline(Point p, const std::vector<Point>& vertices);
 
-}  // namespace tools
+}  // namespace sections

@@ -5,7 +5,7 @@
 #include "common/run_error.h"
 #include "sections/number_text.h"
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -142,4 +142,4 @@ std::string writeSelig(const std::string& name, const std::vector<Point>& fracti
   return text;
 }
 
-}  // namespace tools
+}  // namespace sections

@@ -13,7 +13,7 @@
 
 #include "sections/contour_spline.h"
 
-namespace tools {
+namespace sections {
 
 constexpr std::size_t kNameLength = 20;  // characters of the name line the program reads
 
@@ -56,4 +56,4 @@ std::vector<Point> seligPointsOf(const SectionProfile& profile);
 // The name cut to the characters the program reads, with non-ASCII bytes replaced.
 std::string programName(std::string_view name);
 
-}  // namespace tools
+}  // namespace sections

@@ -7,7 +7,7 @@
 
 #include "common/run_error.h"
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -133,4 +133,4 @@ NormalisedSection nacaProfile(const NacaSection& section, int surfacePoints) {
   return normaliseContour(withNosePoint(contour), surfacePoints, "NACA " + section.designation);
 }
 
-}  // namespace tools
+}  // namespace sections

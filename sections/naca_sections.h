@@ -9,7 +9,7 @@
 #include "sections/contour_spline.h"
 #include "sections/profile_normalisation.h"
 
-namespace tools {
+namespace sections {
 
 struct NacaSection {
   std::string designation;          // the digits, e.g. "2412" or "23012"
@@ -55,4 +55,4 @@ Point nacaSurfacePoint(const NacaSection& section, double x, bool upper);
 // at the point of smallest abscissa.
 NormalisedSection nacaProfile(const NacaSection& section, int surfacePoints);
 
-}  // namespace tools
+}  // namespace sections

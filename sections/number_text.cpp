@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::string formatFixed(double value, int decimals) {
   return text;
 }
 
-}  // namespace tools
+}  // namespace sections

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace sections {
 
 // The value of `token` if the whole token is a finite real: optional sign, digits with
 // an optional point (".5", "-.0042603", "5."), optional exponent with E, e, D or d.
@@ -25,4 +25,4 @@ std::vector<std::string_view> splitFields(std::string_view line);
 // written without a sign.
 std::string formatFixed(double value, int decimals);
 
-}  // namespace tools
+}  // namespace sections

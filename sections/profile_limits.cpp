@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::string describeViolations(const std::vector<LimitViolation>& violations) {
   return text;
 }
 
-}  // namespace tools
+}  // namespace sections

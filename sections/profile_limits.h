@@ -8,7 +8,7 @@
 
 #include "sections/coordinate_file.h"
 
-namespace tools {
+namespace sections {
 
 constexpr int kMaxFilePoints = 101;   // capacity of XIN, YIN
 constexpr int kMaxSurfaceKnots = 51;  // capacity of a surface spline
@@ -39,4 +39,4 @@ std::vector<LimitViolation> checkProfileLimits(const CoordinateFile& file);
 // One line per violation, for messages.
 std::string describeViolations(const std::vector<LimitViolation>& violations);
 
-}  // namespace tools
+}  // namespace sections

@@ -7,7 +7,7 @@
 
 #include "common/run_error.h"
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -386,4 +386,4 @@ NormalisedSection normaliseContour(const std::vector<Point>& contour, int surfac
   return section;
 }
 
-}  // namespace tools
+}  // namespace sections

@@ -12,7 +12,7 @@
 #include "sections/contour_spline.h"
 #include "sections/coordinate_file.h"
 
-namespace tools {
+namespace sections {
 
 constexpr int kDefaultSurfacePoints = 40;  // the program repanels with 40 nodes per surface
 constexpr int kMinSurfacePoints = 3;
@@ -105,4 +105,4 @@ struct Deviation {
 // Selig-ordered points of `profile` (joined by the contour spline and sampled finely).
 Deviation largestDeviation(const std::vector<Point>& reference, const SectionProfile& profile);
 
-}  // namespace tools
+}  // namespace sections

@@ -7,7 +7,7 @@
 #include "sections/coordinate_file.h"
 #include "sections/number_text.h"
 
-namespace tools {
+namespace sections {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::string writeStartingDeck(const DeckRequest& r) {
   return deck;
 }
 
-}  // namespace tools
+}  // namespace sections

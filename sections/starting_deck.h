@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace sections {
 
 constexpr std::size_t kMaxAngles = 200;  // each case runs 21 passes: more is a typo
 
@@ -39,4 +39,4 @@ std::string writeStartingDeck(const DeckRequest& request);
 // direction from a to b, or more than kMaxAngles angles.
 std::vector<double> parseAngleList(std::string_view text);
 
-}  // namespace tools
+}  // namespace sections

@@ -29,7 +29,7 @@ bool spellsNotFinite(std::string text) {
   return text.find("nan") != std::string::npos || text.find("inf") != std::string::npos;
 }
 
-void requireFinite(const tools::CoordinateFile& file) {
+void requireFinite(const sections::CoordinateFile& file) {
   for (const double x : file.XIN) {
     if (!std::isfinite(x)) std::abort();
   }
@@ -42,26 +42,27 @@ void requireFinite(const tools::CoordinateFile& file) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const int span = tools::kMaxSurfacePoints - tools::kMinSurfacePoints + 1;
-  const int surfacePoints = tools::kMinSurfacePoints + data[0] % span;
+  const int span = sections::kMaxSurfacePoints - sections::kMinSurfacePoints + 1;
+  const int surfacePoints = sections::kMinSurfacePoints + data[0] % span;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   try {
-    const tools::CoordinateFile file = tools::readCoordinateFile(text, "the fuzz input");
+    const sections::CoordinateFile file = sections::readCoordinateFile(text, "the fuzz input");
     requireFinite(file);
-    (void)tools::describeViolations(tools::checkProfileLimits(file));
+    (void)sections::describeViolations(sections::checkProfileLimits(file));
   } catch (const common::RunError&) {
   }
 
   try {
-    const tools::ImportedSection section = tools::importSection(text, "", "FUZZ", surfacePoints);
-    (void)tools::describeImport(section.report);
+    const sections::ImportedSection section =
+        sections::importSection(text, "", "FUZZ", surfacePoints);
+    (void)sections::describeImport(section.report);
     // The profile's own name may spell anything: check the numbers only.
-    tools::SectionProfile unnamed = section.profile;
+    sections::SectionProfile unnamed = section.profile;
     unnamed.name = "FUZZ";
-    const std::string written = tools::writeCoordinateFile(unnamed);
+    const std::string written = sections::writeCoordinateFile(unnamed);
     if (spellsNotFinite(written)) std::abort();
-    const tools::CoordinateFile back = tools::readCoordinateFile(written, "the written file");
+    const sections::CoordinateFile back = sections::readCoordinateFile(written, "the written file");
     requireFinite(back);
     const std::size_t points = unnamed.lower.size() + unnamed.upper.size() + 1;
     if (static_cast<std::size_t>(back.NIN) != points) std::abort();

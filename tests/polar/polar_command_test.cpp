@@ -75,7 +75,7 @@ class PolarCommand : public ::testing::Test {
 
   int run(std::vector<std::string> args) {
     std::ostringstream out, err;
-    const int status = tools::runPolarCommand(args, out, err, false);
+    const int status = polar::runPolarCommand(args, out, err, false);
     out_ = out.str();
     err_ = err.str();
     return status;
@@ -96,16 +96,16 @@ TEST_F(PolarCommand, PointsAreWhatTheProgramWritesForTheEquivalentDeck) {
       readCsv(readFile(folder_ / "polar" / "polar.csv"));
   ASSERT_EQ(rows.size(), 17u);
 
-  tools::PolarRequest request;  // the deck needs only the transition option
+  polar::PolarRequest request;  // the deck needs only the transition option
   int separated = 0;
   for (const auto& row : rows) {
     const double alfa = std::stod(row.at("ALFA"));
     SCOPED_TRACE("alpha " + row.at("ALFA") + ", " + row.at("status"));
     const fs::path scratch = folder_ / ("alpha" + row.at("ALFA"));
     fs::create_directories(scratch);
-    writeFile(scratch / "DADOS", tools::equivalentDeck(request, 3e6, alfa, false));
-    fs::copy_file(folder_ / "polar" / tools::kPolarCoordinateFile,
-                  scratch / tools::kPolarCoordinateFile);
+    writeFile(scratch / "DADOS", polar::equivalentDeck(request, 3e6, alfa, false));
+    fs::copy_file(folder_ / "polar" / polar::kPolarCoordinateFile,
+                  scratch / polar::kPolarCoordinateFile);
     const std::string command =
         "cd '" + scratch.string() + "' && '" + AERO_AIRFOIL_EXE + "' > console.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -215,7 +215,7 @@ TEST_F(PolarCommand, RefusesWhatItCannotRun) {
 TEST_F(PolarCommand, ProgressBarOnlyWhenAsked) {
   for (bool bar : {false, true}) {
     std::ostringstream out, err;
-    ASSERT_EQ(tools::runPolarCommand(
+    ASSERT_EQ(polar::runPolarCommand(
                   {"naca0012", "--re", "1e6", "--alpha", "0,2", "-o", (folder_ / "out").string()},
                   out, err, bar),
               0);

@@ -27,22 +27,22 @@ std::vector<std::string> lines(const std::string& text) {
   return result;
 }
 
-tools::PolarPoint point(tools::PointStatus status, float ALFA) {
-  tools::PolarPoint p;
+polar::PolarPoint point(polar::PointStatus status, float ALFA) {
+  polar::PolarPoint p;
   p.status = status;
   p.requestedRE = 3e6;
   p.requestedALFA = ALFA;
   p.summary.RE = 3e6f;
   p.summary.ALFA = ALFA;
-  p.summary.ITER = status == tools::PointStatus::kCompleted ? 21 : 6;
+  p.summary.ITER = status == polar::PointStatus::kCompleted ? 21 : 6;
   return p;
 }
 
 // Values chosen so that the row is the first row of the peer's polar of NACA 0012 at
 // Re 3e6 (docs/validation/xfoil-naca0012-re3e6.txt): at zero incidence CN = CLP and the
 // quarter-chord moment is -(CMC + 0.25 CLP).
-tools::PolarPoint peerRow() {
-  tools::PolarPoint p = point(tools::PointStatus::kCompleted, -4.0f);
+polar::PolarPoint peerRow() {
+  polar::PolarPoint p = point(polar::PointStatus::kCompleted, -4.0f);
   p.summary.CLGAMMA = -0.4424f;
   p.summary.CDSY = 0.00618f;
   p.summary.CDF = 0.00534f;
@@ -60,24 +60,24 @@ std::vector<std::string> peerLines() {
   return lines(text.str());
 }
 
-tools::PolarRequest request() {
-  tools::PolarRequest r;
+polar::PolarRequest request() {
+  polar::PolarRequest r;
   r.profile.name = "NACA 0012";
   r.profile.origin = "naca0012";
-  r.profile.source = tools::ProfileSource::kNaca;
+  r.profile.source = polar::ProfileSource::kNaca;
   r.reynolds = {3e6};
   r.angles = {-4, 1, 2, 3};
   return r;
 }
 
 TEST(PolarOutput, TableHasThePeersLayout) {
-  tools::PolarPoint laminar = peerRow();
+  polar::PolarPoint laminar = peerRow();
   laminar.summary.ALFA = 1.0f;
   laminar.summary.XTRANSEXT = 0.0f;  // laminar to the trailing edge
-  const std::vector<tools::PolarPoint> points = {peerRow(), laminar,
-                                                 point(tools::PointStatus::kSeparated, 2.0f),
-                                                 point(tools::PointStatus::kCannotProceed, 3.0f)};
-  const std::vector<std::string> table = lines(tools::xfoilPolarText(request(), 3e6, points));
+  const std::vector<polar::PolarPoint> points = {peerRow(), laminar,
+                                                 point(polar::PointStatus::kSeparated, 2.0f),
+                                                 point(polar::PointStatus::kCannotProceed, 3.0f)};
+  const std::vector<std::string> table = lines(polar::xfoilPolarText(request(), 3e6, points));
   const std::vector<std::string> peer = peerLines();
   ASSERT_EQ(table.size(), 12u + 3u);  // the point that cannot proceed has no row
   for (std::size_t k : {3u, 5u, 7u}) EXPECT_EQ(table[k], peer[k]) << "header line " << k + 1;
@@ -95,23 +95,23 @@ TEST(PolarOutput, TableHasThePeersLayout) {
 }
 
 TEST(PolarOutput, EveryPointIsInTheCsvWithItsStatus) {
-  tools::PolarPoint failed = point(tools::PointStatus::kRunFailed, 3.0f);
+  polar::PolarPoint failed = point(polar::PointStatus::kRunFailed, 3.0f);
   failed.failure = "a \"quoted\" reason";
-  const std::vector<tools::PolarPoint> points = {
-      peerRow(), point(tools::PointStatus::kSeparated, 1.0f),
-      point(tools::PointStatus::kCannotProceed, 2.0f), failed};
-  const std::vector<std::string> csv = lines(tools::polarCsv(request(), points));
+  const std::vector<polar::PolarPoint> points = {
+      peerRow(), point(polar::PointStatus::kSeparated, 1.0f),
+      point(polar::PointStatus::kCannotProceed, 2.0f), failed};
+  const std::vector<std::string> csv = lines(polar::polarCsv(request(), points));
   ASSERT_EQ(csv.size(), 5u);
   EXPECT_EQ(csv[0].substr(0, 40), "RE,ALFA,status,ITER,CLGAMMA,CLP,CDP,CMC,");
   // Stored floats written in their shortest exact form.
   EXPECT_EQ(csv[1].substr(0, 46), "3e+06,-4,completed,21,-0.4424,-0.4424,0,0.112,");
   EXPECT_EQ(csv[2].substr(0, 20), "3e+06,1,separated,6,");
   const std::string noValues(16, ',');  // CLGAMMA .. XSEP_LOWER
-  const std::string settings = "1,,,NACA 0012," + tools::programVersion();
+  const std::string settings = "1,,,NACA 0012," + polar::programVersion();
   EXPECT_EQ(csv[3], "3e+06,2,cannot-proceed,6," + noValues + settings);
   EXPECT_EQ(csv[4], "3e+06,3,run-failed,," + noValues + settings);
 
-  const std::vector<std::string> json = lines(tools::polarJsonLines(request(), points));
+  const std::vector<std::string> json = lines(polar::polarJsonLines(request(), points));
   ASSERT_EQ(json.size(), 5u);
   EXPECT_EQ(json[0].rfind("{\"record\":\"polar\",\"program\":\"polar\",\"version\":\"", 0), 0u);
   EXPECT_NE(json[3].find("\"status\":\"cannot-proceed\",\"ITER\":6,\"CLGAMMA\":null"),
@@ -122,10 +122,10 @@ TEST(PolarOutput, EveryPointIsInTheCsvWithItsStatus) {
 TEST(PolarOutput, NamesOfFiles) {
   const std::pair<const char*, double> reynolds[] = {
       {"3e6", 3e6}, {"1.5e6", 1.5e6}, {"2.5e5", 250000}, {"1e7", 9999999.99}};
-  for (const auto& [expected, RE] : reynolds) EXPECT_EQ(tools::reynoldsTag(RE), expected);
+  for (const auto& [expected, RE] : reynolds) EXPECT_EQ(polar::reynoldsTag(RE), expected);
   const std::pair<const char*, double> angles[] = {
       {"4", 4.0}, {"-2.5", -2.5}, {"0.125", 0.125}, {"0", -0.00001}};
-  for (const auto& [expected, ALFA] : angles) EXPECT_EQ(tools::angleTag(ALFA), expected);
+  for (const auto& [expected, ALFA] : angles) EXPECT_EQ(polar::angleTag(ALFA), expected);
 }
 
 // A GRAFIC text with the program's boundary-layer blocks: 7 stations on the INTRADORSO
@@ -160,8 +160,8 @@ std::string graficBlocks(int cutAfter) {
 }
 
 TEST(PolarOutput, BoundaryLayerBlocksReadBack) {
-  tools::Distributions d;
-  tools::readBoundaryLayerBlocks(graficBlocks(-1), d);
+  polar::Distributions d;
+  polar::readBoundaryLayerBlocks(graficBlocks(-1), d);
   ASSERT_TRUE(d.boundaryLayer);
   ASSERT_EQ(d.lower.XC.size(), 7u);
   ASSERT_EQ(d.upper.XC.size(), 2u);
@@ -170,14 +170,14 @@ TEST(PolarOutput, BoundaryLayerBlocksReadBack) {
   EXPECT_EQ(d.lower.H[6], 3.6);  // third block
   EXPECT_EQ(d.upper.YP3[1], 12.1);
 
-  tools::Distributions partial;
-  tools::readBoundaryLayerBlocks(graficBlocks(6), partial);
+  polar::Distributions partial;
+  polar::readBoundaryLayerBlocks(graficBlocks(6), partial);
   EXPECT_FALSE(partial.boundaryLayer) << "the EXTRADORSO is missing";
 
   std::string cut = graficBlocks(-1);
   cut.resize(cut.size() - 30);
-  tools::Distributions broken;
-  EXPECT_THROW(tools::readBoundaryLayerBlocks(cut, broken), common::RunError);
+  polar::Distributions broken;
+  EXPECT_THROW(polar::readBoundaryLayerBlocks(cut, broken), common::RunError);
 }
 
 }  // namespace

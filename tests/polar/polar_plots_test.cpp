@@ -65,7 +65,7 @@ TEST(PolarPlots, ScriptsDrawEveryImage) {
 
   // 12 deg ends early with separation: its boundary-layer file has no stations.
   std::ostringstream out, err;
-  ASSERT_EQ(tools::runPolarCommand({"naca0012", "--re", "1e6,3e6", "--alpha", "0,4,8,12",
+  ASSERT_EQ(polar::runPolarCommand({"naca0012", "--re", "1e6,3e6", "--alpha", "0,4,8,12",
                                     "--distributions", "4,12", "-o", (folder / "polar").string()},
                                    out, err, false),
             0)

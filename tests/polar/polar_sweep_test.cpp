@@ -24,46 +24,46 @@ TEST(PolarSweep, ProfileFromAnyOfItsSources) {
   const fs::path folder = fs::temp_directory_path() / ("polar_sweep_" + std::to_string(getpid()));
   fs::create_directories(folder);
   for (const char* name : {"e387.dat", "clarky-lednicer.dat"}) {
-    std::ofstream(folder / name, std::ios::binary) << tools_test::dataFile(name);
+    std::ofstream(folder / name, std::ios::binary) << test_support::dataFile(name);
   }
   const std::string ownFile = std::string(AERO_SOURCE_DIR) + "/examples/naca0012/naca0012.dat";
   const struct {
     std::string argument;
-    tools::ProfileSource source;
+    polar::ProfileSource source;
     const char* name;
   } cases[] = {
-      {ownFile, tools::ProfileSource::kCoordinateFile, "NACA 0012"},
-      {(folder / "e387.dat").string(), tools::ProfileSource::kSelig, "E387"},
-      {(folder / "clarky-lednicer.dat").string(), tools::ProfileSource::kLednicer, "CLARK Y"},
-      {"NACA 2412", tools::ProfileSource::kNaca, "NACA 2412"},
+      {ownFile, polar::ProfileSource::kCoordinateFile, "NACA 0012"},
+      {(folder / "e387.dat").string(), polar::ProfileSource::kSelig, "E387"},
+      {(folder / "clarky-lednicer.dat").string(), polar::ProfileSource::kLednicer, "CLARK Y"},
+      {"NACA 2412", polar::ProfileSource::kNaca, "NACA 2412"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
-    const tools::PolarProfile profile = tools::loadPolarProfile(c.argument, "", 40);
+    const polar::PolarProfile profile = polar::loadPolarProfile(c.argument, "", 40);
     EXPECT_EQ(profile.source, c.source);
     EXPECT_EQ(profile.name.substr(0, std::string(c.name).size()), c.name);
     EXPECT_FALSE(profile.coordinateText.empty());
   }
   // The program's own file reaches the runs byte for byte.
-  EXPECT_EQ(tools::loadPolarProfile(ownFile, "", 40).coordinateText, readFile(ownFile));
-  EXPECT_THROW(tools::loadPolarProfile((folder / "missing.dat").string(), "", 40),
+  EXPECT_EQ(polar::loadPolarProfile(ownFile, "", 40).coordinateText, readFile(ownFile));
+  EXPECT_THROW(polar::loadPolarProfile((folder / "missing.dat").string(), "", 40),
                common::RunError);
   fs::remove_all(folder);
 }
 
 // A point whose run cannot even start keeps its place among the others, with the reason.
 TEST(PolarSweep, FailedRunKeepsItsPlace) {
-  tools::PolarRequest request;
-  request.profile = tools::loadPolarProfile("naca0012", "", 40);
+  polar::PolarRequest request;
+  request.profile = polar::loadPolarProfile("naca0012", "", 40);
   request.reynolds = {50.0, 1e6};  // the first is refused by the deck
   request.angles = {0.0, 2.0};
-  const std::vector<tools::PolarPoint> points = tools::runPolar(request, 2);
+  const std::vector<polar::PolarPoint> points = polar::runPolar(request, 2);
   ASSERT_EQ(points.size(), 4u);
   for (std::size_t k = 0; k < points.size(); ++k) {
     EXPECT_EQ(points[k].requestedRE, request.reynolds[k / 2]);
     EXPECT_EQ(points[k].requestedALFA, request.angles[k % 2]);
     const bool refused = k < 2;
-    EXPECT_EQ(points[k].status == tools::PointStatus::kRunFailed, refused) << k;
+    EXPECT_EQ(points[k].status == polar::PointStatus::kRunFailed, refused) << k;
     EXPECT_EQ(points[k].failure.find("Reynolds") != std::string::npos, refused) << k;
   }
 }

@@ -27,7 +27,7 @@ class ProfileCommand : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     for (const char* name : {"e387.dat", "naca23021.dat"}) {
-      std::ofstream(path(name), std::ios::binary) << tools_test::dataFile(name);
+      std::ofstream(path(name), std::ios::binary) << test_support::dataFile(name);
     }
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -40,7 +40,7 @@ class ProfileCommand : public ::testing::Test {
       if (!a.empty() && a[0] == '@') a = path(a.substr(1));
     }
     std::ostringstream out, err;
-    const int status = tools::runProfileCommand(args, out, err);
+    const int status = profile::runProfileCommand(args, out, err);
     out_ = out.str();
     err_ = err.str();
     return status;
@@ -63,10 +63,11 @@ TEST_F(ProfileCommand, ImportExportDeckAndCheckWorkTogether) {
   EXPECT_NE(out_.find("format: Selig"), std::string::npos);
   EXPECT_NE(out_.find("trailing edge: closed"), std::string::npos);
   EXPECT_NE(out_.find("the program's limits are met"), std::string::npos);
-  const tools::CoordinateFile file = tools::readCoordinateFile(read("e387_81.dat"), "e387_81");
+  const sections::CoordinateFile file =
+      sections::readCoordinateFile(read("e387_81.dat"), "e387_81");
   EXPECT_EQ(file.NIN, 81);
   EXPECT_EQ(file.PERFIL, "E387");
-  EXPECT_TRUE(tools::checkProfileLimits(file).empty());
+  EXPECT_TRUE(sections::checkProfileLimits(file).empty());
 
   ASSERT_EQ(run({"check", "@e387_81.dat"}), 0) << err_;
   ASSERT_EQ(run({"export", "@e387_81.dat", "--selig", "@back.selig"}), 0) << err_;
@@ -91,7 +92,7 @@ TEST_F(ProfileCommand, NacaSectionIsNormalisedAndChecked) {
   ASSERT_EQ(run({"naca", "2412", "-o", "@n2412.dat", "--points", "30", "--closed-te"}), 0) << err_;
   EXPECT_NE(out_.find("closed trailing edge"), std::string::npos);
   EXPECT_NE(out_.find("chord line: turned by"), std::string::npos);
-  const tools::CoordinateFile file = tools::readCoordinateFile(read("n2412.dat"), "n2412");
+  const sections::CoordinateFile file = sections::readCoordinateFile(read("n2412.dat"), "n2412");
   EXPECT_EQ(file.NIN, 61);
   EXPECT_EQ(file.PERFIL, "NACA 2412");
 }

@@ -14,12 +14,12 @@
 
 namespace {
 
-using tools::ContourFormat;
-using tools::ImportedSection;
-using tools::importSection;
-using tools::Point;
-using tools_test::naca0012Contour;
-using tools_test::pointLines;
+using sections::ContourFormat;
+using sections::ImportedSection;
+using sections::importSection;
+using sections::Point;
+using test_support::naca0012Contour;
+using test_support::pointLines;
 
 // A symmetric input stays symmetric to the rounding of the arithmetic [% chord].
 constexpr double kSameShape = 1e-9;
@@ -88,8 +88,8 @@ TEST(ContourImport, LayoutsOfTheSamePointsGiveTheSameStations) {
            [&] {
              std::string text;
              for (const Point& p : selig) {
-               text +=
-                   "\t" + tools::formatFixed(p.x, 7) + "\t" + tools::formatFixed(p.y, 7) + "\r\n";
+               text += "\t" + sections::formatFixed(p.x, 7) + "\t" + sections::formatFixed(p.y, 7) +
+                       "\r\n";
              }
              return text;
            }(),
@@ -175,7 +175,7 @@ TEST(ContourImport, RefusesWhatIsNotAProfile) {
        "line 12: 'nan' is not a finite number"},
       {"a million points", "big\n" + repeated("0.5 0.01\n", 1000000), "more than 2000 points"},
       {"placeholder dots and parenthesised values (naca23021.dat)",
-       tools_test::dataFile("naca23021.dat"), "line 2: '......' is not a number"},
+       test_support::dataFile("naca23021.dat"), "line 2: '......' is not a number"},
       {"a parenthesised value", "x\n1.0 (0.0022)\n", "line 2: '(0.0022)' is not a number"},
       {"text among the coordinates", "x\n1.0 0.0\n0.5 0.06\nend of data\n",
        "line 4: text among the coordinates"},
@@ -222,17 +222,17 @@ TEST(NumberText, AcceptsOnlyWholeFiniteNumbers) {
       {".", {}},
   };
   for (const auto& [token, expected] : cases) {
-    EXPECT_EQ(tools::parseReal(token), expected) << token;
+    EXPECT_EQ(sections::parseReal(token), expected) << token;
   }
-  EXPECT_EQ(tools::whyNotReal("NaN"), "not a finite number");
-  EXPECT_EQ(tools::whyNotReal("abc"), "not a number");
+  EXPECT_EQ(sections::whyNotReal("NaN"), "not a finite number");
+  EXPECT_EQ(sections::whyNotReal("abc"), "not a number");
 }
 
 TEST(NumberText, FixedNotationHasNoNegativeZero) {
-  EXPECT_EQ(tools::formatFixed(-1e-9, 6), "0.000000");
-  EXPECT_EQ(tools::formatFixed(-0.0, 2), "0.00");
-  EXPECT_EQ(tools::formatFixed(-0.126, 6), "-0.126000");
-  EXPECT_EQ(tools::formatFixed(100.0, 6), "100.000000");
+  EXPECT_EQ(sections::formatFixed(-1e-9, 6), "0.000000");
+  EXPECT_EQ(sections::formatFixed(-0.0, 2), "0.00");
+  EXPECT_EQ(sections::formatFixed(-0.126, 6), "-0.126000");
+  EXPECT_EQ(sections::formatFixed(100.0, 6), "100.000000");
 }
 
 }  // namespace

@@ -17,8 +17,8 @@
 
 namespace {
 
-using tools::ContourFormat;
-using tools::Point;
+using sections::ContourFormat;
+using sections::Point;
 
 struct DatabaseFile {
   const char* file;
@@ -42,25 +42,25 @@ const std::vector<DatabaseFile> kDatabaseFiles = {
 };
 
 // The coordinate file as written, read back as the program will read it.
-tools::CoordinateFile writtenFile(const tools::SectionProfile& profile) {
-  return tools::readCoordinateFile(tools::writeCoordinateFile(profile), "written");
+sections::CoordinateFile writtenFile(const sections::SectionProfile& profile) {
+  return sections::readCoordinateFile(sections::writeCoordinateFile(profile), "written");
 }
 
 TEST(DatabaseFiles, EveryFileMeetsTheProgramLimitsAfterImport) {
   for (const DatabaseFile& d : kDatabaseFiles) {
-    for (int points :
-         {tools::kDefaultSurfacePoints, tools::kMinSurfacePoints, 12, tools::kMaxSurfacePoints}) {
+    for (int points : {sections::kDefaultSurfacePoints, sections::kMinSurfacePoints, 12,
+                       sections::kMaxSurfacePoints}) {
       SCOPED_TRACE(std::string(d.file) + ", " + std::to_string(points) + " points per surface");
-      const tools::ImportedSection section =
-          tools::importSection(tools_test::dataFile(d.file), "", "x", points);
+      const sections::ImportedSection section =
+          sections::importSection(test_support::dataFile(d.file), "", "x", points);
       EXPECT_EQ(section.report.format, d.format);
       EXPECT_EQ(section.report.openTrailingEdge, d.openTrailingEdge);
       EXPECT_FALSE(section.report.perCent);
-      const tools::CoordinateFile file = writtenFile(section.profile);
+      const sections::CoordinateFile file = writtenFile(section.profile);
       EXPECT_EQ(file.NIN, 2 * points + 1);
-      const std::vector<tools::LimitViolation> violations = tools::checkProfileLimits(file);
-      EXPECT_TRUE(violations.empty()) << tools::describeViolations(violations);
-      if (points == tools::kDefaultSurfacePoints) {
+      const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
+      EXPECT_TRUE(violations.empty()) << sections::describeViolations(violations);
+      if (points == sections::kDefaultSurfacePoints) {
         EXPECT_LT(section.report.normalisation.maxDeviation, d.deviation);
       }
     }
@@ -71,20 +71,21 @@ TEST(DatabaseFiles, SeligAndLednicerCopiesGiveTheSameCoordinateFile) {
   for (const auto& [selig, lednicer] : {std::pair{"e387.dat", "e387-lednicer.dat"},
                                         std::pair{"clarky.dat", "clarky-lednicer.dat"}}) {
     SCOPED_TRACE(selig);
-    const tools::ImportedSection a = tools::importSection(tools_test::dataFile(selig), "", "x", 40);
-    const tools::ImportedSection b =
-        tools::importSection(tools_test::dataFile(lednicer), "", "x", 40);
+    const sections::ImportedSection a =
+        sections::importSection(test_support::dataFile(selig), "", "x", 40);
+    const sections::ImportedSection b =
+        sections::importSection(test_support::dataFile(lednicer), "", "x", 40);
     // The same points in the same order after joining the Lednicer runs and dropping
     // the repeated nose: the same arithmetic, byte for byte the same file.
-    EXPECT_EQ(tools::writeCoordinateFile(a.profile), tools::writeCoordinateFile(b.profile));
+    EXPECT_EQ(sections::writeCoordinateFile(a.profile), sections::writeCoordinateFile(b.profile));
   }
 }
 
 // The profile of the Selig points (chord fractions, nose at (0, 0)) in per cent.
-tools::SectionProfile profileOfSelig(const std::vector<Point>& points) {
+sections::SectionProfile profileOfSelig(const std::vector<Point>& points) {
   const auto nose =
       std::find_if(points.begin(), points.end(), [](Point p) { return p.x == 0.0 && p.y == 0.0; });
-  tools::SectionProfile profile;
+  sections::SectionProfile profile;
   for (auto p = nose; p != points.begin();) {
     --p;
     profile.upper.push_back({100.0 * p->x, 100.0 * p->y});
@@ -98,17 +99,17 @@ tools::SectionProfile profileOfSelig(const std::vector<Point>& points) {
 TEST(DatabaseFiles, SeligToCoordinateFileToSeligKeepsTheShape) {
   for (const DatabaseFile& d : kDatabaseFiles) {
     SCOPED_TRACE(d.file);
-    const std::string original = tools_test::dataFile(d.file);
-    const tools::ImportedSection section = tools::importSection(original, "", "x", 40);
-    const tools::CoordinateFile file = writtenFile(section.profile);
-    const std::string selig = tools::writeSelig(file.PERFIL, tools::seligPointsOf(file));
-    const tools::ForeignContour back = tools::parseForeignContour(selig);
+    const std::string original = test_support::dataFile(d.file);
+    const sections::ImportedSection section = sections::importSection(original, "", "x", 40);
+    const sections::CoordinateFile file = writtenFile(section.profile);
+    const std::string selig = sections::writeSelig(file.PERFIL, sections::seligPointsOf(file));
+    const sections::ForeignContour back = sections::parseForeignContour(selig);
     ASSERT_EQ(back.points.size(), 81u);
 
     // The input points, placed as the import placed the stations (the turn, scale and
     // stretch of the normalisation stay; they are not undone on the way out).
-    std::vector<Point> input = tools::parseForeignContour(original).points;
-    const tools::NormalisationReport& n = section.report.normalisation;
+    std::vector<Point> input = sections::parseForeignContour(original).points;
+    const sections::NormalisationReport& n = section.report.normalisation;
     const auto noseIndex = static_cast<std::size_t>(
         std::min_element(input.begin(), input.end(),
                          [&](Point a, Point b) {
@@ -118,10 +119,10 @@ TEST(DatabaseFiles, SeligToCoordinateFileToSeligKeepsTheShape) {
         input.begin());
     std::vector<Point> reference;
     for (std::size_t i = 0; i < input.size(); ++i) {
-      reference.push_back(tools::programFrame(n, input[i], i <= noseIndex));
+      reference.push_back(sections::programFrame(n, input[i], i <= noseIndex));
     }
     const double roundTrip =
-        tools::largestDeviation(reference, profileOfSelig(back.points)).distance;
+        sections::largestDeviation(reference, profileOfSelig(back.points)).distance;
     // Writing 6 decimals of per cent and 7 of fractions moves a point by at most 5e-6 %.
     constexpr double kWritingRounding = 1e-5;
     EXPECT_LT(roundTrip, n.maxDeviation + kWritingRounding);
@@ -132,12 +133,12 @@ TEST(DatabaseFiles, SeligToCoordinateFileToSeligKeepsTheShape) {
 TEST(DatabaseFiles, ImportingTheExportedSeligFileAgainChangesAlmostNothing) {
   for (const DatabaseFile& d : kDatabaseFiles) {
     SCOPED_TRACE(d.file);
-    const tools::ImportedSection first =
-        tools::importSection(tools_test::dataFile(d.file), "", "x", 40);
+    const sections::ImportedSection first =
+        sections::importSection(test_support::dataFile(d.file), "", "x", 40);
     const std::string selig =
-        tools::writeSelig(first.profile.name, tools::seligPointsOf(first.profile));
-    const tools::ImportedSection second = tools::importSection(selig, "", "x", 40);
-    const tools::NormalisationReport& n = second.report.normalisation;
+        sections::writeSelig(first.profile.name, sections::seligPointsOf(first.profile));
+    const sections::ImportedSection second = sections::importSection(selig, "", "x", 40);
+    const sections::NormalisationReport& n = second.report.normalisation;
     // Already level, at the origin and 1 long: the leading edge and the stations stay,
     // up to the 7 decimals of the Selig file (5e-6 % chord per point, which the spline
     // doubles at the first stations, where it bends round the nose).

@@ -14,8 +14,8 @@
 
 namespace {
 
-using tools::NacaSection;
-using tools::parseNacaDesignation;
+using sections::NacaSection;
+using sections::parseNacaDesignation;
 
 TEST(NacaSections, Naca0012HalfThicknessMatchesThePublishedOrdinates) {
   // Abbott & von Doenhoff, appendix I, NACA 0012: {x, y} [% chord].
@@ -28,30 +28,30 @@ TEST(NacaSections, Naca0012HalfThicknessMatchesThePublishedOrdinates) {
   constexpr double kTableAgreement = 6e-4;
   const NacaSection section = parseNacaDesignation("0012", false);
   for (const auto& [x, y] : published) {
-    EXPECT_NEAR(100.0 * tools::nacaHalfThickness(section, x / 100.0), y, kTableAgreement) << x;
-    const tools::Point upper = tools::nacaSurfacePoint(section, x / 100.0, true);
+    EXPECT_NEAR(100.0 * sections::nacaHalfThickness(section, x / 100.0), y, kTableAgreement) << x;
+    const sections::Point upper = sections::nacaSurfacePoint(section, x / 100.0, true);
     EXPECT_DOUBLE_EQ(upper.x, x / 100.0);  // no camber: the offset is vertical
   }
   // Largest thickness 12 % of the chord, at 30 % of the chord.
   double largest = 0.0, at = 0.0;
   for (int i = 0; i <= 100000; ++i) {
     const double x = i / 100000.0;
-    if (2.0 * tools::nacaHalfThickness(section, x) > largest) {
-      largest = 2.0 * tools::nacaHalfThickness(section, x);
+    if (2.0 * sections::nacaHalfThickness(section, x) > largest) {
+      largest = 2.0 * sections::nacaHalfThickness(section, x);
       at = x;
     }
   }
   EXPECT_NEAR(100.0 * largest, 12.0, 0.01);
   EXPECT_NEAR(100.0 * at, 30.0, 0.5);
   // The closed trailing edge ends at zero thickness.
-  EXPECT_NEAR(tools::nacaHalfThickness(parseNacaDesignation("0012", true), 1.0), 0.0, 1e-15);
+  EXPECT_NEAR(sections::nacaHalfThickness(parseNacaDesignation("0012", true), 1.0), 0.0, 1e-15);
 }
 
 TEST(NacaSections, Naca0012FileHoldsTheFormulaAtEveryStation) {
   const NacaSection section = parseNacaDesignation("0012", false);
-  const tools::NormalisedSection normalised = tools::nacaProfile(section, 40);
-  const tools::CoordinateFile file =
-      tools::readCoordinateFile(tools::writeCoordinateFile(normalised.profile), "naca0012");
+  const sections::NormalisedSection normalised = sections::nacaProfile(section, 40);
+  const sections::CoordinateFile file =
+      sections::readCoordinateFile(sections::writeCoordinateFile(normalised.profile), "naca0012");
   ASSERT_EQ(file.NIN, 81);
   EXPECT_EQ(file.PERFIL, "NACA 0012");
   EXPECT_EQ(file.XIN[40], 0.0);
@@ -64,7 +64,7 @@ TEST(NacaSections, Naca0012FileHoldsTheFormulaAtEveryStation) {
   constexpr double kFileAgreement = 2e-6;  // [% chord]
   double thickest = 0.0;
   for (std::size_t i = 41; i < 81; ++i) {
-    const double expected = 100.0 * tools::nacaHalfThickness(section, file.XIN[i] / 100.0);
+    const double expected = 100.0 * sections::nacaHalfThickness(section, file.XIN[i] / 100.0);
     EXPECT_NEAR(file.YIN[i], expected, kFileAgreement) << file.XIN[i];
     EXPECT_NEAR(file.YIN[80 - i], -expected, kFileAgreement) << file.XIN[i];
     thickest = std::max(thickest, file.YIN[i] - file.YIN[80 - i]);
@@ -80,8 +80,8 @@ TEST(NacaSections, FiveDigitMeanLinesPeakAtTheirPositionWithDesignLiftThree) {
     double peak = 0.0, at = 0.0;
     for (int i = 0; i <= 100000; ++i) {
       const double x = i / 100000.0;
-      if (tools::nacaCamber(section, x).yc > peak) {
-        peak = tools::nacaCamber(section, x).yc;
+      if (sections::nacaCamber(section, x).yc > peak) {
+        peak = sections::nacaCamber(section, x).yc;
         at = x;
       }
     }
@@ -94,7 +94,7 @@ TEST(NacaSections, FiveDigitMeanLinesPeakAtTheirPositionWithDesignLiftThree) {
     double cl = 0.0;
     for (int i = 0; i < kSteps; ++i) {
       const double theta = (i + 0.5) * std::numbers::pi / kSteps;
-      const double slope = tools::nacaCamber(section, 0.5 * (1.0 - std::cos(theta))).slope;
+      const double slope = sections::nacaCamber(section, 0.5 * (1.0 - std::cos(theta))).slope;
       cl += 2.0 * slope * std::cos(theta) * std::numbers::pi / kSteps;
     }
     EXPECT_NEAR(cl, 0.3, 0.01);
@@ -106,9 +106,9 @@ TEST(NacaSections, FourDigitMeanLinePeaksAtTheDesignatedCamberAndPosition) {
        {std::tuple{"2412", 0.02, 0.4}, std::tuple{"4415", 0.04, 0.4}, std::tuple{"6409", 0.06, 0.4},
         std::tuple{"2312", 0.02, 0.3}}) {
     const NacaSection section = parseNacaDesignation(digits, false);
-    EXPECT_DOUBLE_EQ(tools::nacaCamber(section, position).yc, camber) << digits;
-    EXPECT_DOUBLE_EQ(tools::nacaCamber(section, position).slope, 0.0) << digits;
-    EXPECT_NEAR(tools::nacaCamber(section, 1.0).yc, 0.0, 1e-15) << digits;
+    EXPECT_DOUBLE_EQ(sections::nacaCamber(section, position).yc, camber) << digits;
+    EXPECT_DOUBLE_EQ(sections::nacaCamber(section, position).slope, 0.0) << digits;
+    EXPECT_NEAR(sections::nacaCamber(section, 1.0).yc, 0.0, 1e-15) << digits;
   }
 }
 
@@ -117,12 +117,12 @@ TEST(NacaSections, EverySectionMeetsTheProgramLimitsAfterNormalisation) {
     for (bool closed : {false, true}) {
       SCOPED_TRACE(std::string(digits) + (closed ? " closed" : " open"));
       const NacaSection section = parseNacaDesignation(digits, closed);
-      const tools::NormalisedSection normalised = tools::nacaProfile(section, 40);
-      const tools::CoordinateFile file =
-          tools::readCoordinateFile(tools::writeCoordinateFile(normalised.profile), "naca");
-      const std::vector<tools::LimitViolation> violations = tools::checkProfileLimits(file);
-      EXPECT_TRUE(violations.empty()) << tools::describeViolations(violations);
-      const tools::NormalisationReport& r = normalised.report;
+      const sections::NormalisedSection normalised = sections::nacaProfile(section, 40);
+      const sections::CoordinateFile file =
+          sections::readCoordinateFile(sections::writeCoordinateFile(normalised.profile), "naca");
+      const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
+      EXPECT_TRUE(violations.empty()) << sections::describeViolations(violations);
+      const sections::NormalisationReport& r = normalised.report;
       const bool cambered = section.fiveDigit || section.camber > 0.0;
       // Camber puts the nose ahead of and above the mean line's start, and the chord
       // line from there to the trailing edge is turned against the x axis.
@@ -136,14 +136,15 @@ TEST(NacaSections, EverySectionMeetsTheProgramLimitsAfterNormalisation) {
       // The contour through the stations stays near the formulas' contour, turned and
       // scaled like them: within 0.02 % chord, the resampling error of 40 stations at the
       // sharpest of these noses (21006).
-      std::vector<tools::Point> analytic;
+      std::vector<sections::Point> analytic;
       for (int i = 0; i <= 300; ++i) {
         const double x = 0.5 * (1.0 - std::cos(std::numbers::pi * i / 300.0));
-        analytic.push_back(tools::programFrame(r, tools::nacaSurfacePoint(section, x, true), true));
         analytic.push_back(
-            tools::programFrame(r, tools::nacaSurfacePoint(section, x, false), false));
+            sections::programFrame(r, sections::nacaSurfacePoint(section, x, true), true));
+        analytic.push_back(
+            sections::programFrame(r, sections::nacaSurfacePoint(section, x, false), false));
       }
-      EXPECT_LT(tools::largestDeviation(analytic, normalised.profile).distance, 0.02);
+      EXPECT_LT(sections::largestDeviation(analytic, normalised.profile).distance, 0.02);
     }
   }
 }

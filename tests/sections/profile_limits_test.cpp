@@ -11,8 +11,8 @@
 
 namespace {
 
-using tools::CoordinateFile;
-using tools::LimitRule;
+using sections::CoordinateFile;
+using sections::LimitRule;
 
 CoordinateFile fileOf(std::vector<double> x, std::vector<double> y, std::string name = "TEST") {
   CoordinateFile file;
@@ -25,7 +25,7 @@ CoordinateFile fileOf(std::vector<double> x, std::vector<double> y, std::string 
 
 std::set<LimitRule> rulesBroken(const CoordinateFile& file) {
   std::set<LimitRule> rules;
-  for (const tools::LimitViolation& v : tools::checkProfileLimits(file)) rules.insert(v.rule);
+  for (const sections::LimitViolation& v : sections::checkProfileLimits(file)) rules.insert(v.rule);
   return rules;
 }
 
@@ -88,11 +88,11 @@ TEST(ProfileLimits, EachBrokenLimitIsNamed) {
 }
 
 TEST(CoordinateFile, WritesTheProgramLayout) {
-  tools::SectionProfile profile;
+  sections::SectionProfile profile;
   profile.name = "A NAME LONGER THAN TWENTY CHARACTERS";
   profile.lower = {{1.5, -0.25}, {50, -2.0}, {100, -1e-9}};
   profile.upper = {{1.5, 0.5}, {50, 6.0}, {100, 0.126}};
-  EXPECT_EQ(tools::writeCoordinateFile(profile),
+  EXPECT_EQ(sections::writeCoordinateFile(profile),
             "7\n"
             "  100.000000   50.000000    1.500000    0.000000    1.500000   50.000000\n"
             "  100.000000\n"
@@ -104,7 +104,7 @@ TEST(CoordinateFile, WritesTheProgramLayout) {
 TEST(CoordinateFile, ReadsWithTheProgramsLineStructure) {
   // Five abscissae over two lines, ordinates on one line after a comment on the last
   // abscissa line, then the name: each read starts on a new line.
-  const CoordinateFile file = tools::readCoordinateFile(
+  const CoordinateFile file = sections::readCoordinateFile(
       "5   points\n100 1 0\n1 100   rest ignored\n"
       "-1 -0.5 0 0.5 1\r\nNAME\n",
       "f");
@@ -124,7 +124,7 @@ TEST(CoordinateFile, ReadsWithTheProgramsLineStructure) {
   };
   for (const auto& [text, message] : refused) {
     try {
-      tools::readCoordinateFile(text, "f");
+      sections::readCoordinateFile(text, "f");
       ADD_FAILURE() << text << " accepted";
     } catch (const common::RunError& error) {
       EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();

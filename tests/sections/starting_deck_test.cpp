@@ -10,7 +10,7 @@
 
 namespace {
 
-using tools::DeckRequest;
+using sections::DeckRequest;
 
 TEST(StartingDeck, WritesOneRecordPerLineWithContinuations) {
   DeckRequest request;
@@ -21,7 +21,7 @@ TEST(StartingDeck, WritesOneRecordPerLineWithContinuations) {
   request.lowerTransition = 50.5;
   request.reynolds = 3e6;
   request.angles = {-4.0, 0.0, 2.25};
-  EXPECT_EQ(tools::writeStartingDeck(request),
+  EXPECT_EQ(sections::writeStartingDeck(request),
             "naca2412.dat         coordinate file\n"
             "1 0 1 0              switches: BL to GRAFIC, potential to GRAFIC, CAMLIM, POTEN\n"
             "4                    transition option (0 H-Rex, 1 Cebeci & Smith, 2-4 imposed)\n"
@@ -45,7 +45,7 @@ TEST(StartingDeck, ImposedPositionFollowsOptionsTwoAndThreeOnly) {
   request.lowerTransition = 60.0;
   const auto lines = [&](int option) {
     request.transition = option;
-    const std::string deck = tools::writeStartingDeck(request);
+    const std::string deck = sections::writeStartingDeck(request);
     return static_cast<int>(std::count(deck.begin(), deck.end(), '\n'));
   };
   EXPECT_EQ(lines(1), 7);
@@ -53,13 +53,13 @@ TEST(StartingDeck, ImposedPositionFollowsOptionsTwoAndThreeOnly) {
   EXPECT_EQ(lines(2), 8);
   EXPECT_EQ(lines(3), 8);
   request.transition = 3;
-  EXPECT_NE(tools::writeStartingDeck(request).find("\n60.0 "), std::string::npos);
+  EXPECT_NE(sections::writeStartingDeck(request).find("\n60.0 "), std::string::npos);
 }
 
 TEST(StartingDeck, RefusesWhatTheProgramCannotRead) {
   const auto refused = [](DeckRequest request) {
     try {
-      tools::writeStartingDeck(request);
+      sections::writeStartingDeck(request);
       return false;
     } catch (const common::RunError&) {
       return true;
@@ -104,10 +104,10 @@ TEST(StartingDeck, AngleListsFromRangesOrLists) {
       {"-2,0,4", {-2, 0, 4}},
   };
   for (const auto& [text, expected] : cases) {
-    EXPECT_EQ(tools::parseAngleList(text), expected) << text;
+    EXPECT_EQ(sections::parseAngleList(text), expected) << text;
   }
   for (const char* bad : {"", "0:10", "0:10:0", "0:10:-1", "a:b:c", "0:1000:1", "1,x"}) {
-    EXPECT_THROW(tools::parseAngleList(bad), common::RunError) << bad;
+    EXPECT_THROW(sections::parseAngleList(bad), common::RunError) << bad;
   }
 }
 
