@@ -11,6 +11,7 @@ namespace {
 constexpr double kInverseHkLaminar = 3.8;
 constexpr double kInverseHkTurbulent = 2.5;
 constexpr int kLocalNewtonIterations = 40;
+constexpr double kInverseSlope = 0.03;  // d(Hk)/d(x/theta) allowed in inverse mode
 constexpr double kLocalTolerance = 1.0e-10;
 
 template <class T>
@@ -20,24 +21,29 @@ StationClosure<T> closureOf(Regime regime, const std::array<T, 4>& s, double re,
   return stationClosure(regime, s[1], dstar, s[3], ctau, re, mach);
 }
 
-// Momentum and energy residuals of a part a -> b of one regime, with the closures of both
-// ends given (trapezoidal sources).
+// Momentum and energy residuals of a part a -> b of one regime at arc lengths xa < xb, with
+// the closures of both ends given. The sources are integrated in ln x (Drela & Giles 1987:
+// logarithmic differences), d(ln theta)/d(ln x) = x Cf / (2 theta) - ..., so that the
+// similarity solution near the stagnation point (ue ~ x, theta constant) is reproduced
+// exactly however long the first interval.
 template <class T>
-void addMomentumEnergy(double dx, const std::array<T, 4>& a, const std::array<T, 4>& b,
-                       const StationClosure<T>& ca, const StationClosure<T>& cb, T& rMom, T& rEn) {
+void addMomentumEnergy(const T& xa, const T& xb, const std::array<T, 4>& a,
+                       const std::array<T, 4>& b, const StationClosure<T>& ca,
+                       const StationClosure<T>& cb, T& rMom, T& rEn) {
+  const T dlnx = valueOf(xb) > valueOf(xa) ? log(xb / xa) : T(0.0);
   const T dlnUe = log(b[3] / a[3]);
   const T Ha = 0.5 * (ca.H + cb.H);
   const T Me2a = 0.5 * (ca.Me2 + cb.Me2);
   rMom = rMom + log(b[1] / a[1]) + (2.0 + Ha - Me2a) * dlnUe -
-         dx * 0.25 * (ca.Cf / a[1] + cb.Cf / b[1]);
-  const T sa = (2.0 * ca.CD / ca.Hs - 0.5 * ca.Cf) / a[1];
-  const T sb = (2.0 * cb.CD / cb.Hs - 0.5 * cb.Cf) / b[1];
-  rEn = rEn + log(cb.Hs / ca.Hs) + (1.0 - Ha) * dlnUe - dx * 0.5 * (sa + sb);
+         dlnx * 0.25 * (xa * ca.Cf / a[1] + xb * cb.Cf / b[1]);
+  const T sa = xa * (2.0 * ca.CD / ca.Hs - 0.5 * ca.Cf) / a[1];
+  const T sb = xb * (2.0 * cb.CD / cb.Hs - 0.5 * cb.Cf) / b[1];
+  rEn = rEn + log(cb.Hs / ca.Hs) + (1.0 - Ha) * dlnUe - dlnx * 0.5 * (sa + sb);
 }
 
 // Shear-lag residual of a turbulent (or wake) part a -> b, c = sqrt(C_tau) (Drela 1989).
 template <class T>
-T lagResidual(double dx, const std::array<T, 4>& a, const std::array<T, 4>& b,
+T lagResidual(const T& dx, const std::array<T, 4>& a, const std::array<T, 4>& b,
               const StationClosure<T>& ca, const StationClosure<T>& cb, const T& cA, const T& cB) {
   const T delta = 0.5 * (ca.delta + cb.delta);
   const T c = 0.5 * (cA + cB);
@@ -68,11 +74,11 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   if (!transition) {
     const StationClosure<T> c1 = closureOf(setup.regime1, s1, setup.re, setup.mach);
     const StationClosure<T> c2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
-    addMomentumEnergy(dx, s1, s2, c1, c2, r[0], r[1]);
+    addMomentumEnergy(T(setup.x1), T(setup.x2), s1, s2, c1, c2, r[0], r[1]);
     if (setup.regime1 == Regime::kLaminar)
       r[2] = s2[0] - s1[0] - laminarGrowth(dx, s1, s2, c1, c2);
     else
-      r[2] = lagResidual(dx, s1, s2, c1, c2, s1[0], s2[0]);
+      r[2] = lagResidual(T(dx), s1, s2, c1, c2, s1[0], s2[0]);
     return r;
   }
   // Transition inside the interval: N grows linearly in x from station 1 to the value a
@@ -91,18 +97,18 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   std::array<T, 4> st;
   for (int k = 0; k < 4; ++k) st[k] = s1[k] + w * (s2[k] - s1[k]);
   st[0] = T(setup.ncrit);
-  const double dxLam = valueOf(w) * dx;
-  const double dxTurb = dx - dxLam;
+  const T xt = setup.x1 + w * dx;
+  const T dxTurb = setup.x2 - xt;
   // The part lengths follow w; their derivatives enter through the interpolated state.
   const StationClosure<T> lt = closureOf(Regime::kLaminar, st, setup.re, setup.mach);
-  addMomentumEnergy(dxLam, s1, st, l1, lt, r[0], r[1]);
+  addMomentumEnergy(T(setup.x1), xt, s1, st, l1, lt, r[0], r[1]);
   const StationClosure<T> tt0 = closureOf(setup.regime2, st, setup.re, setup.mach);
   const T ct = sqrt(transitionCtau(tt0));
   std::array<T, 4> stt = st;
   stt[0] = ct;
   const StationClosure<T> tt = closureOf(setup.regime2, stt, setup.re, setup.mach);
   const StationClosure<T> t2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
-  addMomentumEnergy(dxTurb, stt, s2, tt, t2, r[0], r[1]);
+  addMomentumEnergy(xt, T(setup.x2), stt, s2, tt, t2, r[0], r[1]);
   r[2] = lagResidual(dxTurb, stt, s2, tt, t2, ct, s2[0]);
   return r;
 }
@@ -299,8 +305,11 @@ MarchResult marchBoundaryLayer(const MarchInput& input, const StationState& firs
       bool ok = solveStation(su, s1, trial, 0.0, &xt);
       if (input.inverseAllowed && (!ok || trial.dstar / trial.theta > limit)) {
         StationState inv = s;
-        const double target =
-            std::max(limit, std::min(s1.dstar / s1.theta, limit + 0.5));  // hold separated Hk
+        // Hk grows from the upstream value by at most kInverseSlope per momentum
+        // thickness of arc, and never above the separation limit plus 0.5.
+        const double h1 = s1.dstar / s1.theta;
+        const double grow = kInverseSlope * (su.x2 - su.x1) / s1.theta;
+        const double target = std::clamp(h1 + grow, std::min(h1, limit), limit + 0.5);
         inv.dstar = target * inv.theta;
         if (solveStation(su, s1, inv, target, &xt)) {
           trial = inv;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <cstdio>
+#include <cstdlib>
 
 namespace coupled {
 
@@ -26,6 +28,7 @@ constexpr double kMinStagnationDistance = 1.0e-6;  // [chord]
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
+constexpr double kMinRelaxation = 0.25;
 
 using M3 = std::array<double, 9>;  // 3x3 row-major
 
@@ -256,6 +259,9 @@ bool ViscousSolver::initialMarch() {
     in.forcedX = s.forcedX;
     const StationState first = stagnationState(in.x[0], in.ue[0], in.re, in.mach);
     const MarchResult out = marchBoundaryLayer(in, first);
+    if (std::getenv("COUPLED_DEBUG"))
+      for (std::size_t k = 0; k < s.nodes.size(); ++k)
+        std::fprintf(stderr, "march %d k %zu x %.5f ue %.4f th %.3e H %.3f c %.3f reg %d st %d\n", side, k, in.x[k], out.stations[k].ue, out.stations[k].theta, out.stations[k].dstar/out.stations[k].theta, out.stations[k].c, int(out.stations[k].regime), int(out.status));
     for (std::size_t k = 0; k < s.nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s.nodes[k]);
       const StationState& st = out.stations[k];
@@ -488,9 +494,37 @@ void ViscousSolver::marchSolve(std::vector<double>& rhs) const {
 }
 
 bool ViscousSolver::newtonStep(double re, double& rms) {
+  // Place the stagnation point where the coupled speed changes sign.
   edgeSpeeds();
+  const int before = stagnation_;
+  if (!locateStagnation(q_)) return false;
+  splitSurfaces();
+  if (stagnation_ != before) {
+    // Nodes that changed sides take the stagnation-point similarity state at their new
+    // distance from the stagnation point.
+    const int lo = std::min(before, stagnation_);
+    const int hi = std::max(before, stagnation_) + 1;
+    for (const Surface* sf : {&upper_, &lower_}) {
+      for (std::size_t k = 0; k < sf->nodes.size(); ++k) {
+        const int j = sf->nodes[k];
+        if (j < lo || j > hi) continue;
+        const auto js = static_cast<std::size_t>(j);
+        const double ue = std::max(std::abs(q_[js]), 1.0e-4);
+        const StationState st = stagnationState(sf->x[k], ue, re, options_.mach);
+        theta_[js] = st.theta;
+        M_[js] = ue * st.dstar;
+        c_[js] = 0.0;
+        regime_[js] = Regime::kLaminar;
+      }
+    }
+    edgeSpeeds();
+  }
   assignRegimes(re);
   assemble(re);
+  if (std::getenv("COUPLED_UE")) {
+    for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); j += (j > 150 || j < 10) ? 1 : 10)
+      std::fprintf(stderr, "node %zu qInv %.4f q %.4f ue %.4f M %.3e th %.3e H %.3f\n", j, qInv_[j], q_[j], ue_[j], M_[j], theta_[j], M_[j] / std::max(ue_[j], 1e-6) / theta_[j]);
+  }
   if (!assembleOk_) return false;
   const auto nt = static_cast<std::size_t>(nt_);
   const Matrix& D = mass_.D();
@@ -558,6 +592,30 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     }
   }
   marchSolve(dx_);
+  if (std::getenv("COUPLED_CHECK")) {
+    const auto R0 = R_;
+    const auto c0 = c_, t0 = theta_, m0 = M_;
+    const double eps = 1e-7;
+    for (std::size_t j = 0; j < nt; ++j) {
+      c_[j] += eps * dx_[3 * j];
+      theta_[j] += eps * dx_[3 * j + 1];
+      M_[j] += eps * dx_[3 * j + 2];
+    }
+    edgeSpeeds();
+    assemble(re);
+    double worst = 0.0;
+    std::size_t wj = 0, wi = 0;
+    for (std::size_t j = 0; j < nt; ++j)
+      for (std::size_t i = 0; i < 3; ++i) {
+        const double lin = (R_[j][i] - R0[j][i]) / eps + R0[j][i];  // should be 0
+        const double e = std::abs(lin) / (1.0 + std::abs(R0[j][i]));
+        if (e > worst) { worst = e; wj = j; wi = i; }
+      }
+    std::fprintf(stderr, "check: worst %.3e at node %zu eq %zu R0 %.3e\n", worst, wj, wi, R0[wj][wi]);
+    c_ = c0; theta_ = t0; M_ = m0;
+    edgeSpeeds();
+    assemble(re);
+  }
   // Damping: one factor for the whole step keeps theta, M and sqrt(C_tau) positive and
   // limits N's change (Drela & Giles 1987).
   double relax = 1.0;
@@ -583,12 +641,41 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     sum += rt * rt + rm * rm + rc * rc;
   }
   rms = std::sqrt(sum / (3.0 * static_cast<double>(nt)));
+  if (std::getenv("COUPLED_DEBUG")) {
+    for (std::size_t j = 0; j < nt; ++j) {
+      const double rt = dx_[3 * j + 1] / theta_[j], rm = dx_[3 * j + 2] / M_[j];
+      const double rc = regime_[j] == Regime::kLaminar ? dx_[3 * j] / 10 : dx_[3 * j] / c_[j];
+      if (std::abs(rt) > 2 || std::abs(rm) > 2 || std::abs(rc) > 2)
+        std::fprintf(stderr, "  big node %zu reg %d rt %.2e rm %.2e rc %.2e  ue %.4f R %.2e %.2e %.2e\n", j, int(regime_[j]), rt, rm, rc, ue_[j], R_[j][0], R_[j][1], R_[j][2]);
+    }
+    double rmax = 0.0;
+    std::size_t jmax = 0;
+    for (std::size_t j = 0; j < nt; ++j)
+      for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(R_[j][i]) > rmax) {
+          rmax = std::abs(R_[j][i]);
+          jmax = j;
+        }
+    std::fprintf(stderr, "rms %.3e relax %.3f Rmax %.3e at node %zu (stag %d) ue %.4f th %.3e M %.3e c %.3f\n", rms, relax, rmax, jmax,
+                 stagnation_, ue_[jmax], theta_[jmax], M_[jmax], c_[jmax]);
+  }
   if (!finite(rms)) return false;
+  // A step that the global factor would cut below kMinRelaxation is taken at that
+  // factor with each variable's change clipped to the same bounds instead.
+  const double step = std::max(relax, kMinRelaxation);
   for (std::size_t j = 0; j < nt; ++j) {
-    c_[j] += relax * dx_[3 * j];
-    theta_[j] += relax * dx_[3 * j + 1];
-    M_[j] += relax * dx_[3 * j + 2];
-    if (regime_[j] == Regime::kLaminar) c_[j] = std::max(c_[j], 0.0);
+    const auto clipped = [&](double v, double d) {
+      return std::clamp(v + step * d, (1.0 - kMaxRelativeDecrease) * v,
+                        (1.0 + kMaxRelativeIncrease) * v);
+    };
+    theta_[j] = clipped(theta_[j], dx_[3 * j + 1]);
+    M_[j] = clipped(M_[j], dx_[3 * j + 2]);
+    if (regime_[j] == Regime::kLaminar)
+      c_[j] = std::max(c_[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange,
+                                          kMaxAmplificationChange),
+                       0.0);
+    else
+      c_[j] = clipped(c_[j], dx_[3 * j]);
   }
   return true;
 }
@@ -639,20 +726,6 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
     if (!newtonStep(re, rms)) {
       ok = false;
       break;
-    }
-    // Move the stagnation point with the solution.
-    edgeSpeeds();
-    const int before = stagnation_;
-    if (!locateStagnation(q_)) {
-      ok = false;
-      break;
-    }
-    if (stagnation_ != before) {
-      splitSurfaces();
-      edgeSpeeds();
-    } else {
-      // The stagnation arc length moves within its panel.
-      splitSurfaces();
     }
     if (rms < kNewtonTolerance) break;
   }
