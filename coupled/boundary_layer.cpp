@@ -26,10 +26,11 @@ StationClosure<T> closureOf(Regime regime, const std::array<T, 4>& s, double re,
 // logarithmic differences), d(ln theta)/d(ln x) = x Cf / (2 theta) - ..., so that the
 // similarity solution near the stagnation point (ue ~ x, theta constant) is reproduced
 // exactly however long the first interval.
+// w: weight of the downstream end in the energy equation's averages (see upwindWeight).
 template <class T>
 void addMomentumEnergy(const T& xa, const T& xb, const std::array<T, 4>& a,
                        const std::array<T, 4>& b, const StationClosure<T>& ca,
-                       const StationClosure<T>& cb, T& rMom, T& rEn) {
+                       const StationClosure<T>& cb, double w, T& rMom, T& rEn) {
   const T dlnx = valueOf(xb) > valueOf(xa) ? log(xb / xa) : T(0.0);
   const T dlnUe = log(b[3] / a[3]);
   const T Ha = 0.5 * (ca.H + cb.H);
@@ -38,19 +39,34 @@ void addMomentumEnergy(const T& xa, const T& xb, const std::array<T, 4>& a,
          dlnx * 0.25 * (xa * ca.Cf / a[1] + xb * cb.Cf / b[1]);
   const T sa = xa * (2.0 * ca.CD / ca.Hs - 0.5 * ca.Cf) / a[1];
   const T sb = xb * (2.0 * cb.CD / cb.Hs - 0.5 * cb.Cf) / b[1];
-  rEn = rEn + log(cb.Hs / ca.Hs) + (1.0 - Ha) * dlnUe - dlnx * 0.5 * (sa + sb);
+  const T Hw = (1.0 - w) * ca.H + w * cb.H;
+  rEn = rEn + log(cb.Hs / ca.Hs) + (1.0 - Hw) * dlnUe - dlnx * ((1.0 - w) * sa + w * sb);
+}
+
+// Weight of the downstream end in the interval averages of the energy and lag equations of
+// a turbulent part. The lag equation relaxes c toward c_EQ over a length 2 delta / K_C; on
+// an interval longer than that (z = K_C dx / (2 delta) > 2) trapezoidal averages let c and H
+// alternate from station to station (theta-method factor (1 - (1 - w) z) / (1 + w z) < 0
+// at w = 1/2). w = 1 - 1/z makes the factor zero: upwinding that removes the alternation
+// (in the spirit of Drela 1989's upwinded averages), trapezoidal where the interval is short.
+template <class T>
+double upwindWeight(const T& dx, const StationClosure<T>& ca, const StationClosure<T>& cb) {
+  const double z = kLagConstant * valueOf(dx) / (valueOf(ca.delta) + valueOf(cb.delta));
+  return z > 2.0 ? std::min(1.0 - 1.0 / z, 1.0) : 0.5;
 }
 
 // Shear-lag residual of a turbulent (or wake) part a -> b, c = sqrt(C_tau) (Drela 1989).
 template <class T>
 T lagResidual(const T& dx, const std::array<T, 4>& a, const std::array<T, 4>& b,
-              const StationClosure<T>& ca, const StationClosure<T>& cb, const T& cA, const T& cB) {
-  const T delta = 0.5 * (ca.delta + cb.delta);
-  const T c = 0.5 * (cA + cB);
-  const T ceq = 0.5 * (sqrt(ca.CtEq) + sqrt(cb.CtEq));
-  const T Hk = 0.5 * (ca.Hk + cb.Hk);
-  const T Cf = 0.5 * (ca.Cf + cb.Cf);
-  const T dstar = 0.5 * (a[2] / a[3] + b[2] / b[3]);
+              const StationClosure<T>& ca, const StationClosure<T>& cb, const T& cA, const T& cB,
+              double w) {
+  const double v = 1.0 - w;
+  const T delta = v * ca.delta + w * cb.delta;
+  const T c = v * cA + w * cB;
+  const T ceq = v * sqrt(ca.CtEq) + w * sqrt(cb.CtEq);
+  const T Hk = v * ca.Hk + w * cb.Hk;
+  const T Cf = v * ca.Cf + w * cb.Cf;
+  const T dstar = v * a[2] / a[3] + w * b[2] / b[3];
   const T eq = (Hk - 1.0) / (kLagA * Hk);
   return log(cB / cA) - dx * kLagConstant * (ceq - c) / (2.0 * delta) -
          dx * 4.0 / (3.0 * dstar) * (0.5 * Cf - eq * eq) + log(b[3] / a[3]);
@@ -74,11 +90,13 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   if (!transition) {
     const StationClosure<T> c1 = closureOf(setup.regime1, s1, setup.re, setup.mach);
     const StationClosure<T> c2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
-    addMomentumEnergy(T(setup.x1), T(setup.x2), s1, s2, c1, c2, r[0], r[1]);
-    if (setup.regime1 == Regime::kLaminar)
+    const bool laminar = setup.regime1 == Regime::kLaminar;
+    const double w = laminar ? 0.5 : upwindWeight(T(dx), c1, c2);
+    addMomentumEnergy(T(setup.x1), T(setup.x2), s1, s2, c1, c2, w, r[0], r[1]);
+    if (laminar)
       r[2] = s2[0] - s1[0] - laminarGrowth(dx, s1, s2, c1, c2);
     else
-      r[2] = lagResidual(T(dx), s1, s2, c1, c2, s1[0], s2[0]);
+      r[2] = lagResidual(T(dx), s1, s2, c1, c2, s1[0], s2[0], w);
     return r;
   }
   // Transition inside the interval: N grows linearly in x from station 1 to the value a
@@ -101,15 +119,16 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   const T dxTurb = setup.x2 - xt;
   // The part lengths follow w; their derivatives enter through the interpolated state.
   const StationClosure<T> lt = closureOf(Regime::kLaminar, st, setup.re, setup.mach);
-  addMomentumEnergy(T(setup.x1), xt, s1, st, l1, lt, r[0], r[1]);
+  addMomentumEnergy(T(setup.x1), xt, s1, st, l1, lt, 0.5, r[0], r[1]);
   const StationClosure<T> tt0 = closureOf(setup.regime2, st, setup.re, setup.mach);
   const T ct = sqrt(transitionCtau(tt0));
   std::array<T, 4> stt = st;
   stt[0] = ct;
   const StationClosure<T> tt = closureOf(setup.regime2, stt, setup.re, setup.mach);
   const StationClosure<T> t2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
-  addMomentumEnergy(xt, T(setup.x2), stt, s2, tt, t2, r[0], r[1]);
-  r[2] = lagResidual(dxTurb, stt, s2, tt, t2, ct, s2[0]);
+  const double wu = upwindWeight(dxTurb, tt, t2);
+  addMomentumEnergy(xt, T(setup.x2), stt, s2, tt, t2, wu, r[0], r[1]);
+  r[2] = lagResidual(dxTurb, stt, s2, tt, t2, ct, s2[0], wu);
   return r;
 }
 

@@ -24,7 +24,11 @@ namespace coupled {
 namespace {
 
 constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
-constexpr double kMinStagnationDistance = 1.0e-6;  // [chord]
+// The first station on each side stays at least this fraction of the stagnation panel
+// from the stagnation point; its edge speed is taken as K x with K the speed gradient
+// across that panel (Hiemenz flow), not as its own tiny coupled speed.
+constexpr double kMinStagnationFraction = 0.1;
+constexpr double kStagnationHysteresis = 0.1;
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
@@ -151,12 +155,28 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
 }
 
 bool ViscousSolver::locateStagnation(const std::vector<double>& q) {
-  // The sign change (q < 0 on the upper side, >= 0 on the lower) nearest to the present
-  // stagnation node, or to the leading-edge node at the start.
+  const auto& S = panel_.geometry().S;
+  const auto at = [&](int j) { return q[static_cast<std::size_t>(j)]; };
+  // Keep the present panel while the sign change stays within kStagnationHysteresis of
+  // its speed difference beyond either end: a stagnation point sitting on a node would
+  // otherwise jump between the two panels from one iteration to the next.
+  if (haveState_ && stagnation_ >= 1 && stagnation_ + 2 < n_) {
+    const double dq = at(stagnation_ + 1) - at(stagnation_);
+    const double tol = kStagnationHysteresis * std::abs(dq);
+    if (dq > 0.0 && at(stagnation_) <= tol && at(stagnation_ + 1) >= -tol) {
+      const auto j = static_cast<std::size_t>(stagnation_);
+      const double w = std::clamp(-at(stagnation_) / dq, 0.0, 1.0);
+      sStagnation_ = S[j] + (S[j + 1] - S[j]) * w;
+      stagnationGradient_ = dq / (S[j + 1] - S[j]);
+      return true;
+    }
+  }
+  // Otherwise the sign change (q < 0 on the upper side, >= 0 on the lower) nearest to the
+  // present stagnation node, or to the leading-edge node at the start.
   const int from = haveState_ ? stagnation_ : panel_.geometry().leadingEdgeNode;
   int best = -1;
   for (int j = 0; j + 1 < n_; ++j) {
-    if (q[static_cast<std::size_t>(j)] < 0.0 && q[static_cast<std::size_t>(j + 1)] >= 0.0) {
+    if (at(j) < 0.0 && at(j + 1) >= 0.0) {
       if (best < 0 || std::abs(j - from) < std::abs(best - from)) best = j;
     }
   }
@@ -165,8 +185,8 @@ bool ViscousSolver::locateStagnation(const std::vector<double>& q) {
   const auto j = static_cast<std::size_t>(best);
   const double q0 = q[j];
   const double q1 = q[j + 1];
-  const auto& S = panel_.geometry().S;
   sStagnation_ = S[j] + (S[j + 1] - S[j]) * (-q0) / (q1 - q0);
+  stagnationGradient_ = (q1 - q0) / (S[j + 1] - S[j]);
   return true;
 }
 
@@ -185,19 +205,19 @@ void ViscousSolver::splitSurfaces() {
     }
     return s.x.back() + 1.0;  // behind the trailing edge: free transition only
   };
+  const auto js = static_cast<std::size_t>(stagnation_);
+  const double minX = kMinStagnationFraction * (g.S[js + 1] - g.S[js]);
   upper_.nodes.clear();
   upper_.x.clear();
   for (int j = stagnation_; j >= 0; --j) {
     upper_.nodes.push_back(j);
-    upper_.x.push_back(std::max(sStagnation_ - g.S[static_cast<std::size_t>(j)],
-                                kMinStagnationDistance));
+    upper_.x.push_back(std::max(sStagnation_ - g.S[static_cast<std::size_t>(j)], minX));
   }
   lower_.nodes.clear();
   lower_.x.clear();
   for (int j = stagnation_ + 1; j < n_; ++j) {
     lower_.nodes.push_back(j);
-    lower_.x.push_back(std::max(g.S[static_cast<std::size_t>(j)] - sStagnation_,
-                                kMinStagnationDistance));
+    lower_.x.push_back(std::max(g.S[static_cast<std::size_t>(j)] - sStagnation_, minX));
   }
   upper_.forcedX = forcedArc(upper_, options_.xtrUpper);
   lower_.forcedX = forcedArc(lower_, options_.xtrLower);
@@ -246,19 +266,21 @@ void ViscousSolver::edgeSpeeds() {
 bool ViscousSolver::initialMarch() {
   const auto& g = panel_.geometry();
   std::array<StationState, 2> te;
-  std::array<const Surface*, 2> surfaces{&upper_, &lower_};
+  std::array<Surface*, 2> surfaces{&upper_, &lower_};
   for (int side = 0; side < 2; ++side) {
-    const Surface& s = *surfaces[static_cast<std::size_t>(side)];
+    Surface& s = *surfaces[static_cast<std::size_t>(side)];
     MarchInput in;
     in.x = s.x;
     for (int j : s.nodes)
       in.ue.push_back(std::max(std::abs(ue_[static_cast<std::size_t>(j)]), 1.0e-4));
+    in.ue[0] = stagnationGradient_ * in.x[0];
     in.re = reynolds_;
     in.mach = options_.mach;
     in.ncrit = options_.ncrit;
     in.forcedX = s.forcedX;
     const StationState first = stagnationState(in.x[0], in.ue[0], in.re, in.mach);
     const MarchResult out = marchBoundaryLayer(in, first);
+    s.transition = out.transitionInterval;
     if (std::getenv("COUPLED_DEBUG"))
       for (std::size_t k = 0; k < s.nodes.size(); ++k)
         std::fprintf(stderr, "march %d k %zu x %.5f ue %.4f th %.3e H %.3f c %.3f reg %d st %d\n", side, k, in.x[k], out.stations[k].ue, out.stations[k].theta, out.stations[k].dstar/out.stations[k].theta, out.stations[k].c, int(out.stations[k].regime), int(out.status));
@@ -306,6 +328,10 @@ bool ViscousSolver::initialMarch() {
 
 void ViscousSolver::assignRegimes(double re) {
   for (Surface* s : {&upper_, &lower_}) {
+    // Transition moves upstream freely but downstream by one station per iteration: a
+    // turbulent station's state amplifies nothing, so a transition lost downstream would
+    // not be found again. Station kOld + 1 then holds transition at its downstream end.
+    const int kOld = s->transition;
     s->transition = -1;
     bool laminar = true;
     for (std::size_t k = 0; k < s->nodes.size(); ++k) {
@@ -324,7 +350,8 @@ void ViscousSolver::assignRegimes(double re) {
         nHere = c_[ju] + 0.5 * (s->x[k] - s->x[k - 1]) *
                              (amplificationRate(cu.Hk, theta_[ju], cu.Ret) +
                               amplificationRate(cj.Hk, theta_[j], cj.Ret));
-        if (forced || nHere >= options_.ncrit) {
+        const bool held = kOld >= 1 && static_cast<int>(k) == kOld + 1;
+        if (forced || nHere >= options_.ncrit || held) {
           laminar = false;
           s->transition = static_cast<int>(k);
           want = Regime::kTurbulent;
@@ -356,8 +383,13 @@ void ViscousSolver::assignRegimes(double re) {
 }
 
 void ViscousSolver::assemble(double re) {
+  const auto firstU = static_cast<std::size_t>(upper_.nodes[0]);
+  const auto firstL = static_cast<std::size_t>(lower_.nodes[0]);
   const auto state = [&](std::size_t j) {
-    return std::array<double, 4>{c_[j], theta_[j], M_[j], std::max(ue_[j], kMinEdgeSpeed)};
+    double ue = std::max(ue_[j], kMinEdgeSpeed);
+    if (j == firstU) ue = stagnationGradient_ * upper_.x[0];
+    if (j == firstL) ue = stagnationGradient_ * lower_.x[0];
+    return std::array<double, 4>{c_[j], theta_[j], M_[j], ue};
   };
   const auto store = [&](std::size_t j, const auto& r, int own, bool& ok) {
     double A[9];
@@ -380,6 +412,7 @@ void ViscousSolver::assemble(double re) {
         const std::array<D4, 4> sv{D4::variable(v[0], 0), D4::variable(v[1], 1),
                                    D4::variable(v[2], 2), D4::variable(v[3], 3)};
         store(j, stagnationResidual(s->x[0], re, options_.mach, sv), 0, assembleOk_);
+        a_[j] = {0.0, 0.0, 0.0};  // its speed is K x, not its coupled speed
         continue;
       }
       const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
@@ -409,7 +442,7 @@ void ViscousSolver::assemble(double re) {
         const auto is = static_cast<std::size_t>(i);
         for (int k2 = 0; k2 < 3; ++k2)
           B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
-        b_[j][0][is] = r[is].d[3];
+        b_[j][0][is] = k == 1 ? 0.0 : r[is].d[3];
       }
     }
   }
@@ -497,7 +530,10 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
   // Place the stagnation point where the coupled speed changes sign.
   edgeSpeeds();
   const int before = stagnation_;
-  if (!locateStagnation(q_)) return false;
+  if (!locateStagnation(q_)) {
+    if (std::getenv("COUPLED_DEBUG")) std::fprintf(stderr, "FAIL stagnation\n");
+    return false;
+  }
   splitSurfaces();
   if (stagnation_ != before) {
     // Nodes that changed sides take the stagnation-point similarity state at their new
@@ -525,7 +561,10 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); j += (j > 150 || j < 10) ? 1 : 10)
       std::fprintf(stderr, "node %zu qInv %.4f q %.4f ue %.4f M %.3e th %.3e H %.3f\n", j, qInv_[j], q_[j], ue_[j], M_[j], theta_[j], M_[j] / std::max(ue_[j], 1e-6) / theta_[j]);
   }
-  if (!assembleOk_) return false;
+  if (!assembleOk_) {
+    if (std::getenv("COUPLED_DEBUG")) std::fprintf(stderr, "FAIL assemble\n");
+    return false;
+  }
   const auto nt = static_cast<std::size_t>(nt_);
   const Matrix& D = mass_.D();
   // F_ij = dUe_i/dM_j = (dUe_i/dq_i) D_ij sign_j.
@@ -656,10 +695,14 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
           rmax = std::abs(R_[j][i]);
           jmax = j;
         }
+    std::fprintf(stderr, "trU %d trL %d sst %.6f x0u %.2e x0l %.2e | ", upper_.transition, lower_.transition, sStagnation_, upper_.x[0], lower_.x[0]);
     std::fprintf(stderr, "rms %.3e relax %.3f Rmax %.3e at node %zu (stag %d) ue %.4f th %.3e M %.3e c %.3f\n", rms, relax, rmax, jmax,
                  stagnation_, ue_[jmax], theta_[jmax], M_[jmax], c_[jmax]);
   }
-  if (!finite(rms)) return false;
+  if (!finite(rms)) {
+    if (std::getenv("COUPLED_DEBUG")) std::fprintf(stderr, "FAIL rms\n");
+    return false;
+  }
   // A step that the global factor would cut below kMinRelaxation is taken at that
   // factor with each variable's change clipped to the same bounds instead.
   const double step = std::max(relax, kMinRelaxation);

@@ -138,6 +138,7 @@ class ViscousSolver {
 
   int stagnation_ = 0;        // node before the stagnation point (upper side)
   double sStagnation_ = 0.0;  // arc length of the stagnation point from node 0
+  double stagnationGradient_ = 1.0;  // dUe/dx at the stagnation point [V_inf / chord]
   Surface upper_, lower_, wakeSurface_;
   std::vector<int> order_;  // march order: upper, lower, wake stations
   std::vector<int> down_;   // downstream neighbour of each node, -1 at the wake's end
