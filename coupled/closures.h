@@ -212,10 +212,11 @@ T amplificationRate(const T& Hk, const T& theta, const T& Ret) {
   const T ramp = r > 1.0 ? T(1.0) : r * r * (3.0 - 2.0 * r);
   const T a = 2.4 * Hk - 3.7 + 2.5 * tanh(1.5 * Hk - 4.65);
   const T dndRet = 0.01 * sqrt(a * a + 0.25);
+  // ((m + 1)/2) l written as (m l + l)/2: l vanishes at Hk = 2.15, where m alone is infinite.
   const T l = (6.54 * Hk - 14.07) / (Hk * Hk);
   const T b = Hk - 4.0;
-  const T m = (0.058 * b * b / hm1 - 0.068) / l;
-  return ramp * dndRet * 0.5 * (m + 1.0) * l / theta;
+  const T ml = 0.058 * b * b / hm1 - 0.068;
+  return ramp * dndRet * 0.5 * (ml + l) / theta;
 }
 
 // Initial C_tau at transition: 1.8 exp(-3.3 / (Hk - 1)) C_tau,EQ (Drela 1989).

@@ -29,6 +29,7 @@ constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
 // across that panel (Hiemenz flow), not as its own tiny coupled speed.
 constexpr double kMinStagnationFraction = 0.1;
 constexpr double kStagnationHysteresis = 0.1;
+constexpr double kWakeStartDecay = 0.25;  // [chord], initial wake H relaxation length
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
@@ -307,76 +308,113 @@ bool ViscousSolver::initialMarch() {
   w.dstar = te[0].dstar + te[1].dstar + g.trailingEdgeGap;
   w.c = std::sqrt((ctauOf(te[0]) * te[0].theta + ctauOf(te[1]) * te[1].theta) / w.theta);
   w.regime = Regime::kWake;
-  MarchInput in;
-  in.x = wakeSurface_.x;
-  for (int j : wakeSurface_.nodes)
-    in.ue.push_back(std::max(std::abs(ue_[static_cast<std::size_t>(j)]), 1.0e-3));
-  in.re = reynolds_;
-  in.mach = options_.mach;
-  const MarchResult out = marchBoundaryLayer(in, w);
+  // The wake starts smooth rather than marched on the inviscid speeds, whose stagnating
+  // trailing-edge value would make theta and H collapse in the first wake intervals and
+  // put a strong sink at the trailing edge: theta kept, H relaxing from the joined value
+  // toward 1 over kWakeStartDecay.
+  const double h0 = w.dstar / w.theta;
   for (std::size_t k = 0; k < wakeSurface_.nodes.size(); ++k) {
     const auto j = static_cast<std::size_t>(wakeSurface_.nodes[k]);
-    const StationState& st = out.stations[k];
-    if (!finite(st.theta) || !finite(st.dstar) || !(st.theta > 0.0)) return false;
-    c_[j] = st.c;
-    theta_[j] = st.theta;
-    M_[j] = st.ue * st.dstar;
+    const double ue = std::max(std::abs(ue_[j]), 0.1);
+    const double h = 1.0 + (h0 - 1.0) * std::exp(-wake_.S[k] / kWakeStartDecay);
+    c_[j] = w.c;
+    theta_[j] = w.theta;
+    M_[j] = ue * h * w.theta;
     regime_[j] = Regime::kWake;
   }
   return true;
 }
 
 void ViscousSolver::assignRegimes(double re) {
+  // Laminar from the stagnation point to the first interval where N reaches ncrit (or the
+  // forced position). A station that changes regime gets a local solution of its interval
+  // on the present edge speeds, so that the Newton iteration starts from a state of the
+  // right kind: a turbulent state amplifies nothing, and a laminar state on the turbulent
+  // closures would not be one either (Drela & Giles 1987 re-march the changed stations).
   for (Surface* s : {&upper_, &lower_}) {
-    // Transition moves upstream freely but downstream by one station per iteration: a
-    // turbulent station's state amplifies nothing, so a transition lost downstream would
-    // not be found again. Station kOld + 1 then holds transition at its downstream end.
-    const int kOld = s->transition;
     s->transition = -1;
     bool laminar = true;
-    for (std::size_t k = 0; k < s->nodes.size(); ++k) {
+    regime_[static_cast<std::size_t>(s->nodes[0])] = Regime::kLaminar;
+    for (std::size_t k = 1; k < s->nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s->nodes[k]);
-      Regime want = Regime::kLaminar;
-      double nHere = 0.0;
-      if (k > 0 && laminar) {
-        const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
+      const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
+      const auto stateOf = [&](std::size_t n, std::size_t kk) {
+        StationState st;
+        st.ue = kk == 0 ? stagnationGradient_ * s->x[0] : std::max(ue_[n], kMinEdgeSpeed);
+        st.c = c_[n];
+        st.theta = theta_[n];
+        st.dstar = M_[n] / st.ue;
+        st.regime = regime_[n];
+        return st;
+      };
+      const auto store = [&](std::size_t n, const StationState& st) {
+        c_[n] = st.c;
+        theta_[n] = st.theta;
+        M_[n] = st.ue * st.dstar;
+        regime_[n] = st.regime;
+      };
+      IntervalSetup setup;
+      setup.x1 = s->x[k - 1];
+      setup.x2 = s->x[k];
+      setup.re = re;
+      setup.mach = options_.mach;
+      setup.ncrit = options_.ncrit;
+      setup.forcedX = s->forcedX;
+      const StationState s1 = stateOf(ju, k - 1);
+      if (laminar) {
         const bool forced = s->forcedX >= 0.0 && s->forcedX <= s->x[k];
-        const double ueU = std::max(ue_[ju], kMinEdgeSpeed);
-        const double ueJ = std::max(ue_[j], kMinEdgeSpeed);
-        const auto cu = stationClosure(Regime::kLaminar, theta_[ju], M_[ju] / ueU, ueU, 0.0, re,
-                                       options_.mach);
-        const auto cj = stationClosure(Regime::kLaminar, theta_[j], M_[j] / ueJ, ueJ, 0.0, re,
-                                       options_.mach);
-        nHere = c_[ju] + 0.5 * (s->x[k] - s->x[k - 1]) *
-                             (amplificationRate(cu.Hk, theta_[ju], cu.Ret) +
-                              amplificationRate(cj.Hk, theta_[j], cj.Ret));
-        const bool held = kOld >= 1 && static_cast<int>(k) == kOld + 1;
-        if (forced || nHere >= options_.ncrit || held) {
-          laminar = false;
-          s->transition = static_cast<int>(k);
-          want = Regime::kTurbulent;
-        }
-      } else if (!laminar) {
-        want = Regime::kTurbulent;
-      }
-      if (want != regime_[j]) {
-        if (want == Regime::kLaminar) {
-          c_[j] = std::min(nHere, options_.ncrit);
-        } else {
-          // Newly turbulent: the shear stress of the next turbulent station, or the
-          // transition value of this one.
-          const int d = down_[j];
-          if (d >= 0 && d < n_ && regime_[static_cast<std::size_t>(d)] != Regime::kLaminar) {
-            c_[j] = c_[static_cast<std::size_t>(d)];
+        setup.regime1 = Regime::kLaminar;
+        setup.regime2 = Regime::kLaminar;
+        if (!forced) {
+          if (regime_[j] != Regime::kLaminar) {
+            // Was turbulent: does it stay laminar on the present speeds?
+            StationState s2 = stateOf(j, k);
+            s2.regime = Regime::kLaminar;
+            s2.c = s1.c;
+            s2.dstar = 2.6 * s2.theta;
+            if (solveInterval(setup, s1, s2) && s2.c < options_.ncrit) {
+              store(j, s2);
+              continue;
+            }
           } else {
-            const double ue = std::max(ue_[j], kMinEdgeSpeed);
-            const auto ct = stationClosure(Regime::kTurbulent, theta_[j], M_[j] / ue, ue, 0.0, re,
+            const auto cu = stationClosure(Regime::kLaminar, s1.theta, s1.dstar, s1.ue, 0.0, re,
                                            options_.mach);
-            c_[j] = std::sqrt(std::max(transitionCtau(ct), 1.0e-6));
+            const double ueJ = std::max(ue_[j], kMinEdgeSpeed);
+            const auto cj = stationClosure(Regime::kLaminar, theta_[j], M_[j] / ueJ, ueJ, 0.0,
+                                           re, options_.mach);
+            const double nHere = s1.c + 0.5 * (s->x[k] - s->x[k - 1]) *
+                                            (amplificationRate(cu.Hk, s1.theta, cu.Ret) +
+                                             amplificationRate(cj.Hk, theta_[j], cj.Ret));
+            if (nHere < options_.ncrit) continue;
           }
         }
-        regime_[j] = want;
+        // Transition inside this interval.
+        laminar = false;
+        s->transition = static_cast<int>(k);
+        if (regime_[j] == Regime::kLaminar) {
+          setup.regime2 = Regime::kTurbulent;
+          StationState s2 = stateOf(j, k);
+          s2.regime = Regime::kTurbulent;
+          const auto ct = stationClosure(Regime::kTurbulent, s2.theta, s2.dstar, s2.ue, 0.0, re,
+                                         options_.mach);
+          s2.c = std::sqrt(std::max(transitionCtau(ct), 1.0e-6));
+          solveInterval(setup, s1, s2);
+          store(j, s2);
+        }
+        regime_[j] = Regime::kTurbulent;
+        continue;
       }
+      if (regime_[j] == Regime::kLaminar) {
+        // Newly turbulent behind a transition that moved upstream.
+        setup.regime1 = Regime::kTurbulent;
+        setup.regime2 = Regime::kTurbulent;
+        StationState s2 = stateOf(j, k);
+        s2.regime = Regime::kTurbulent;
+        s2.c = s1.c;
+        solveInterval(setup, s1, s2);
+        store(j, s2);
+      }
+      regime_[j] = Regime::kTurbulent;
     }
   }
   for (int j : wakeSurface_.nodes) regime_[static_cast<std::size_t>(j)] = Regime::kWake;
@@ -650,7 +688,7 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
         const double e = std::abs(lin) / (1.0 + std::abs(R0[j][i]));
         if (e > worst) { worst = e; wj = j; wi = i; }
       }
-    std::fprintf(stderr, "check: worst %.3e at node %zu eq %zu R0 %.3e\n", worst, wj, wi, R0[wj][wi]);
+    std::fprintf(stderr, "check: worst %.3e at node %zu eq %zu R0 %.3e R1 %.6e reg %d up %d reg %d xt %.6f dx %.3e %.3e %.3e\n", worst, wj, wi, R0[wj][wi], R_[wj][wi], int(regime_[wj]), up_[wj][0], up_[wj][0] >= 0 ? int(regime_[static_cast<std::size_t>(up_[wj][0])]) : -1, transitionS_[wj], dx_[3*wj], dx_[3*wj+1], dx_[3*wj+2]);
     c_ = c0; theta_ = t0; M_ = m0;
     edgeSpeeds();
     assemble(re);
@@ -669,14 +707,14 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     const double rt = limitRelative(dx_[3 * j + 1], theta_[j]);
     const double rm = limitRelative(dx_[3 * j + 2], std::max(M_[j], 1e-12));
     double rc;
-    if (regime_[j] == Regime::kLaminar) {
-      const double dn = dx_[3 * j];
-      if (std::abs(dn) > kMaxAmplificationChange)
-        relax = std::min(relax, kMaxAmplificationChange / std::abs(dn));
-      rc = dn / 10.0;
-    } else {
-      rc = limitRelative(dx_[3 * j], c_[j]);
-    }
+    // N and sqrt(C_tau) do not set the global factor: they act on the edge speeds only
+    // through transition and dissipation, and a large change asked at a single station
+    // (a transition interval with little amplification) would stall the whole step;
+    // each is clipped on its own below.
+    if (regime_[j] == Regime::kLaminar)
+      rc = std::clamp(dx_[3 * j], -10.0, 10.0) / 10.0;
+    else
+      rc = std::clamp(dx_[3 * j] / c_[j], -1.0, 1.0);
     sum += rt * rt + rm * rm + rc * rc;
   }
   rms = std::sqrt(sum / (3.0 * static_cast<double>(nt)));
