@@ -29,6 +29,9 @@ constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
 // across that panel (Hiemenz flow), not as its own tiny coupled speed.
 constexpr double kMinStagnationFraction = 0.1;
 constexpr double kStagnationHysteresis = 0.1;
+constexpr double kTransitionHysteresis = 0.2;  // [N units]
+constexpr double kMinShapeLaminar = 1.05;
+constexpr double kMinShapeTurbulent = 1.02;
 constexpr double kWakeStartDecay = 0.25;  // [chord], initial wake H relaxation length
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
@@ -151,6 +154,9 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
   S_.resize(nt * nt);
   pivot_.resize(nt);
   work_.resize(3 * nt);
+  rs_.resize(nt);
+  ps_.resize(3 * nt);
+  dsdM_.resize(nt);
   work2_.resize(3 * nt);
   dx_.resize(3 * nt);
 }
@@ -332,6 +338,7 @@ void ViscousSolver::assignRegimes(double re) {
   // right kind: a turbulent state amplifies nothing, and a laminar state on the turbulent
   // closures would not be one either (Drela & Giles 1987 re-march the changed stations).
   for (Surface* s : {&upper_, &lower_}) {
+    const int kOld = s->transition;
     s->transition = -1;
     bool laminar = true;
     regime_[static_cast<std::size_t>(s->nodes[0])] = Regime::kLaminar;
@@ -385,7 +392,11 @@ void ViscousSolver::assignRegimes(double re) {
             const double nHere = s1.c + 0.5 * (s->x[k] - s->x[k - 1]) *
                                             (amplificationRate(cu.Hk, s1.theta, cu.Ret) +
                                              amplificationRate(cj.Hk, theta_[j], cj.Ret));
-            if (nHere < options_.ncrit) continue;
+            // Upstream of the present transition interval N must pass ncrit by a margin:
+            // the interval equations already place transition anywhere inside their
+            // interval, and a move back and forth between neighbours stalls the iteration.
+            const double margin = static_cast<int>(k) < kOld ? kTransitionHysteresis : 0.0;
+            if (nHere < options_.ncrit + margin) continue;
           }
         }
         // Transition inside this interval.
@@ -594,7 +605,20 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     edgeSpeeds();
   }
   assignRegimes(re);
-  assemble(re);
+  // Sensitivity of the residuals to the stagnation arc length (all airfoil stations' x
+  // measure from it), by a forward difference of one more evaluation.
+  {
+    constexpr double kShift = 1.0e-7;  // [chord]
+    for (double& x : upper_.x) x += kShift;
+    for (double& x : lower_.x) x -= kShift;
+    assemble(re);
+    for (std::size_t j = 0; j < rs_.size(); ++j) rs_[j] = R_[j];
+    for (double& x : upper_.x) x -= kShift;
+    for (double& x : lower_.x) x += kShift;
+    assemble(re);
+    for (std::size_t j = 0; j < rs_.size(); ++j)
+      for (std::size_t i = 0; i < 3; ++i) rs_[j][i] = (rs_[j][i] - R_[j][i]) / kShift;
+  }
   if (std::getenv("COUPLED_UE")) {
     for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); j += (j > 150 || j < 10) ? 1 : 10)
       std::fprintf(stderr, "node %zu qInv %.4f q %.4f ue %.4f M %.3e th %.3e H %.3f\n", j, qInv_[j], q_[j], ue_[j], M_[j], theta_[j], M_[j] / std::max(ue_[j], 1e-6) / theta_[j]);
@@ -617,9 +641,30 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
   marchSolve(work_);
   std::vector<double>& g = work2_;
   for (std::size_t j = 0; j < nt; ++j) g[j] = work_[3 * j + 2];
-  // S = I + P F, P column by column from a march down from each node.
+  // d(sst)/dM_j from sst = S_is + dS q_is / (q_is - q_is+1) and q = qInv + D m.
+  {
+    const auto is = static_cast<std::size_t>(stagnation_);
+    const auto& S = panel_.geometry().S;
+    const double q0 = q_[is];
+    const double q1 = q_[is + 1];
+    const double dq = q1 - q0;
+    const double ds = S[is + 1] - S[is];
+    for (std::size_t j = 0; j < nt; ++j) {
+      const double* col = D.column(static_cast<int>(j));
+      dsdM_[j] = ds / (dq * dq) * (-q1 * col[is] + q0 * col[is + 1]) * sign_[j];
+    }
+    for (std::size_t j = 0; j < nt; ++j)
+      for (std::size_t i = 0; i < 3; ++i) ps_[3 * j + i] = rs_[j][i];
+    marchSolve(ps_);
+  }
+  // S = I + P F + p_s (dsst/dM)^T, P column by column from a march down from each node.
   std::fill(S_.begin(), S_.end(), 0.0);
-  for (std::size_t j = 0; j < nt; ++j) S_[j * nt + j] = 1.0;
+  for (std::size_t j = 0; j < nt; ++j) {
+    S_[j * nt + j] = 1.0;
+    const double p = ps_[3 * j + 2];
+    double* Srow = &S_[j * nt];
+    for (std::size_t i = 0; i < nt; ++i) Srow[i] += p * dsdM_[i];
+  }
   for (std::size_t k = 0; k < nt; ++k) {
     double v[3];
     mul3(Ainv_[k], a_[k].data(), v);
@@ -658,9 +703,11 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     for (std::size_t j = 0; j < nt; ++j) s += Fi[j] * g[j];
     dUe[i] = s;
   }
+  double dsst = 0.0;
+  for (std::size_t j = 0; j < nt; ++j) dsst += dsdM_[j] * g[j];
   for (std::size_t j = 0; j < nt; ++j) {
     for (std::size_t i = 0; i < 3; ++i) {
-      double r = -R_[j][i] - a_[j][i] * dUe[j];
+      double r = -R_[j][i] - a_[j][i] * dUe[j] - rs_[j][i] * dsst;
       for (std::size_t u = 0; u < 2; ++u) {
         const int un = up_[j][u];
         if (un >= 0) r -= b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
@@ -757,6 +804,9 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
                        0.0);
     else
       c_[j] = clipped(c_[j], dx_[3 * j]);
+    // H = M / (ue theta) kept above the closures' floor.
+    const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
+    M_[j] = std::max(M_[j], hFloor * theta_[j] * std::max(ue_[j], kMinEdgeSpeed));
   }
   return true;
 }

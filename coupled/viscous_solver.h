@@ -155,6 +155,9 @@ class ViscousSolver {
   std::vector<double> S_;    // reduced matrix I + P F, row-major nt x nt
   std::vector<int> pivot_;
   std::vector<double> work_, work2_, dx_;
+  std::vector<std::array<double, 3>> rs_;  // dR/d(stagnation arc length)
+  std::vector<double> ps_;                 // L^-1 rs_
+  std::vector<double> dsdM_;               // d(stagnation arc length)/dM
   std::vector<double> transitionS_;  // per node: transition arc length of its interval
 };
 
