@@ -271,7 +271,6 @@ void ViscousSolver::edgeSpeeds() {
 }
 
 bool ViscousSolver::initialMarch() {
-  const auto& g = panel_.geometry();
   std::array<StationState, 2> te;
   std::array<Surface*, 2> surfaces{&upper_, &lower_};
   for (int side = 0; side < 2; ++side) {
@@ -302,7 +301,14 @@ bool ViscousSolver::initialMarch() {
     }
     te[static_cast<std::size_t>(side)] = out.stations.back();
   }
-  // Wake: the two layers joined at the trailing edge, then marched on the inviscid speeds.
+  initialWake(te[0], te[1]);
+  return true;
+}
+
+void ViscousSolver::initialWake(const StationState& upperTe, const StationState& lowerTe) {
+  const std::array<StationState, 2> te{upperTe, lowerTe};
+  const auto& g = panel_.geometry();
+  // The two layers joined at the trailing edge.
   const auto ctauOf = [&](const StationState& s) {
     if (s.regime != Regime::kLaminar) return s.c * s.c;
     const auto cl = stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, reynolds_,
@@ -328,7 +334,6 @@ bool ViscousSolver::initialMarch() {
     M_[j] = ue * h * w.theta;
     regime_[j] = Regime::kWake;
   }
-  return true;
 }
 
 void ViscousSolver::assignRegimes(double re) {
@@ -849,6 +854,19 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   splitSurfaces();
   edgeSpeeds();
   if (!useState && !initialMarch()) return result;
+  if (useState) {
+    // The wake was traced anew for this angle: restart it from the trailing-edge states.
+    const auto teState = [&](std::size_t j) {
+      StationState st;
+      st.ue = std::max(ue_[j], kMinEdgeSpeed);
+      st.c = c_[j];
+      st.theta = theta_[j];
+      st.dstar = M_[j] / st.ue;
+      st.regime = regime_[j];
+      return st;
+    };
+    initialWake(teState(0), teState(static_cast<std::size_t>(n_ - 1)));
+  }
   haveState_ = true;
   double rms = 1.0;
   int it = 0;

@@ -107,6 +107,7 @@ class ViscousSolver {
   bool locateStagnation(const std::vector<double>& q);
   void splitSurfaces();
   bool initialMarch();
+  void initialWake(const StationState& upperTe, const StationState& lowerTe);
   void assignRegimes(double re);
   void edgeSpeeds();
   bool newtonStep(double re, double& rms);
