@@ -154,8 +154,11 @@ std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const st
   };
   const T thetaSum = u[1] + l[1];
   const T ctau = (ctauOf(u, ru) * u[1] + ctauOf(l, rl) * l[1]) / thetaSum;
-  const T dstar = u[2] / u[3] + l[2] / l[3] + gap;
-  return {w[1] / thetaSum - 1.0, w[2] / (w[3] * dstar) - 1.0, w[0] / sqrt(ctau) - 1.0};
+  // Mass defect carried over whole (the wake's source sheet then starts with the sum of
+  // the two surfaces' defects: no point source at the trailing edge); the gap's share at
+  // the wake's speed.
+  const T mass = u[2] + l[2] + gap * w[3];
+  return {w[1] / thetaSum - 1.0, w[2] / mass - 1.0, w[0] / sqrt(ctau) - 1.0};
 }
 
 #define COUPLED_INSTANTIATE(T)                                                                 \

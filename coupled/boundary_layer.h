@@ -53,8 +53,9 @@ template <class T>
 std::array<T, 3> stagnationResidual(double x, double re, double mach, const std::array<T, 4>& s);
 
 // Residuals of the first wake station w from the two trailing-edge stations u and l:
-// theta_w = theta_u + theta_l, delta*_w = delta*_u + delta*_l + gap (the trailing-edge gap
-// [chord] normal to the wake), and C_tau weighted by theta. A laminar trailing-edge station
+// theta_w = theta_u + theta_l, M_w = M_u + M_l + gap ue_w (gap: the trailing-edge gap
+// [chord]; the defects add so that no point source sits at the trailing edge), and C_tau
+// weighted by theta. A laminar trailing-edge station
 // contributes its transition C_tau.
 template <class T>
 std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const std::array<T, 4>& l,

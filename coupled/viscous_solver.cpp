@@ -36,7 +36,8 @@ constexpr double kWakeStartDecay = 0.25;  // [chord], initial wake H relaxation 
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
-constexpr double kMinRelaxation = 0.25;
+constexpr double kMinRelaxation = 0.0;
+constexpr double kMinDampedSpeed = 0.05;  // speeds below this (stagnation) are not damped
 
 using M3 = std::array<double, 9>;  // 3x3 row-major
 
@@ -317,7 +318,8 @@ void ViscousSolver::initialWake(const StationState& upperTe, const StationState&
   };
   StationState w;
   w.theta = te[0].theta + te[1].theta;
-  w.dstar = te[0].dstar + te[1].dstar + g.trailingEdgeGap;
+  const double ueW = std::max(std::abs(ue_[static_cast<std::size_t>(n_)]), 0.1);
+  w.dstar = (te[0].dstar * te[0].ue + te[1].dstar * te[1].ue) / ueW + g.trailingEdgeGap;
   w.c = std::sqrt((ctauOf(te[0]) * te[0].theta + ctauOf(te[1]) * te[1].theta) / w.theta);
   w.regime = Regime::kWake;
   // The wake starts smooth rather than marched on the inviscid speeds, whose stagnating
@@ -755,6 +757,11 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     if (r > kMaxRelativeIncrease) relax = std::min(relax, kMaxRelativeIncrease / r);
     return r;
   };
+  // The edge speeds are held to the same relative bounds: near the trailing edge and in
+  // the first wake intervals they react strongly to the mass defects, and a full step can
+  // reverse them.
+  for (std::size_t j = 0; j < nt; ++j)
+    if (ue_[j] > kMinDampedSpeed) limitRelative(dUe[j], ue_[j]);
   for (std::size_t j = 0; j < nt; ++j) {
     const double rt = limitRelative(dx_[3 * j + 1], theta_[j]);
     const double rm = limitRelative(dx_[3 * j + 2], std::max(M_[j], 1e-12));
