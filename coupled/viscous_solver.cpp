@@ -30,8 +30,8 @@ constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
 constexpr double kMinStagnationFraction = 0.1;
 constexpr double kStagnationHysteresis = 0.1;
 constexpr double kTransitionHysteresis = 0.2;  // [N units]
-constexpr double kMinShapeLaminar = 1.05;
-constexpr double kMinShapeTurbulent = 1.02;
+constexpr double kMinShapeLaminar = kMinHkLaminar;
+constexpr double kMinShapeTurbulent = kMinHkTurbulent;
 constexpr double kWakeStartDecay = 0.25;  // [chord], initial wake H relaxation length
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
@@ -611,7 +611,18 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     }
     edgeSpeeds();
   }
+  if (std::getenv("COUPLED_DEBUG")) {
+    double mx = 0; std::size_t jm = 0;
+    for (std::size_t j = 0; j < ue_.size(); ++j) if (std::abs(ue_[j]) > mx) { mx = std::abs(ue_[j]); jm = j; }
+    std::fprintf(stderr, "  before regimes max ue %.3f at %zu\n", mx, jm);
+  }
   assignRegimes(re);
+  if (std::getenv("COUPLED_DEBUG")) {
+    edgeSpeeds();
+    double mx = 0; std::size_t jm = 0;
+    for (std::size_t j = 0; j < ue_.size(); ++j) if (std::abs(ue_[j]) > mx) { mx = std::abs(ue_[j]); jm = j; }
+    std::fprintf(stderr, "  after regimes max ue %.3f at %zu\n", mx, jm);
+  }
   // Sensitivity of the residuals to the stagnation arc length (all airfoil stations' x
   // measure from it), by a forward difference of one more evaluation.
   {
@@ -818,7 +829,10 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
       c_[j] = clipped(c_[j], dx_[3 * j]);
     // H = M / (ue theta) kept above the closures' floor.
     const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
-    M_[j] = std::max(M_[j], hFloor * theta_[j] * std::max(ue_[j], kMinEdgeSpeed));
+    // (with the inviscid speed: the coupled one can feed back into the floor).
+    // Not near the stagnation point, where the speed is small and set by K x.
+    if (std::abs(qInv_[j]) > kMinDampedSpeed)
+      M_[j] = std::max(M_[j], hFloor * theta_[j] * std::min(std::abs(qInv_[j]), 2.0));
   }
   return true;
 }
