@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace coupled {
@@ -828,12 +829,22 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   double rms = 1.0;
   int it = 0;
   bool ok = true;
+  double best = std::numeric_limits<double>::infinity();
+  int bestIteration = 0;
   for (it = 1; it <= kMaxNewtonIterations; ++it) {
     if (!newtonStep(re, rms)) {
       ok = false;
       break;
     }
     if (rms < kNewtonTolerance) break;
+    // Give up on an iteration that has not halved its best change for kStallIterations.
+    if (rms < 0.5 * best) {
+      best = rms;
+      bestIteration = it;
+    } else if (it - bestIteration >= kStallIterations) {
+      ok = false;
+      break;
+    }
   }
   result.iterations = std::min(it, kMaxNewtonIterations);
   result.residual = rms;

@@ -34,11 +34,15 @@ constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
 // the changes of sqrt(C_tau)/c (turbulent) or N/10 (laminar).
 constexpr double kNewtonTolerance = 1.0e-6;
+// An iteration whose best RMS change has not halved for this many iterations stops early
+// (reported not converged): it would use up kMaxNewtonIterations to the same end.
+constexpr int kStallIterations = 15;
 
 // Outcome of one point.
 enum class PointStatus {
   kConverged,     // Newton changes fell below kNewtonTolerance
-  kNotConverged,  // kMaxNewtonIterations used up, or the iterate left the valid range; the
+  kNotConverged,  // kMaxNewtonIterations used up, the iteration stalled (kStallIterations)
+                  // or left the valid range; the
                   // last iterate and its residual are reported
   kSupersonic,    // local flow supersonic (Cp below Cp*): Karman-Tsien does not hold
   kFailed,        // no solution could be started (march or linear system broke down)
