@@ -34,6 +34,11 @@ constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
 // the changes of sqrt(C_tau)/c (turbulent) or N/10 (laminar).
 constexpr double kNewtonTolerance = 1.0e-6;
+// After this many iterations the discrete choices stay as they are: the interval that
+// holds transition on each surface and the panel that holds the stagnation point (both
+// positions still move continuously inside them). Switching between neighbouring
+// choices can otherwise cycle for ever close to a solution.
+constexpr int kFreezeIteration = 12;
 // An iteration whose best RMS change has not halved for this many iterations stops early
 // (reported not converged): it would use up kMaxNewtonIterations to the same end.
 constexpr int kStallIterations = 15;
@@ -130,6 +135,7 @@ class ViscousSolver {
   double alpha_ = 0.0;  // [rad]
   double reynolds_ = 0.0;
   bool assembleOk_ = true;
+  bool frozen_ = false;  // discrete choices held (see kFreezeIteration)
 
   // Per node (airfoil 0..N, then wake).
   std::vector<double> qInv_;   // inviscid signed speed
