@@ -169,6 +169,9 @@ class ViscousSolver {
   std::vector<std::array<double, 3>> rs_;  // dR/d(stagnation arc length)
   std::vector<double> ps_;                 // L^-1 rs_
   std::vector<double> dsdM_;               // d(stagnation arc length)/dM
+  std::vector<std::array<double, 3>> rK_;  // dR/d(stagnation speed gradient K)
+  std::vector<double> pK_;                 // L^-1 rK_
+  std::vector<double> dKdM_;               // dK/dM
   std::vector<double> transitionS_;        // per node: transition arc length of its interval
 };
 
