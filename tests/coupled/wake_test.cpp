@@ -106,7 +106,7 @@ TEST_P(WakeCases, MassInfluenceMatchesResolvedSources) {
 INSTANTIATE_TEST_SUITE_P(SharpAndBlunt, WakeCases,
                          ::testing::Values(Case{"2412", true, "Naca2412Sharp"},
                                            Case{"0012", false, "Naca0012Blunt"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A sheet of sources whose m rises linearly carries sigma = slope everywhere, the ends too.
 TEST(Wake, SourceStrengthsAreTheSlopeOfTheMassDefect) {
