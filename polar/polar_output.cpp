@@ -120,6 +120,11 @@ bool lowerImposed(const TransitionOption& t) {
   return t.ITRANS == 3 || t.ITRANS == 4;
 }
 
+// Whether the point's run read its case: RE and ALFA are then those of the run.
+bool caseRead(const PolarPoint& point) {
+  return point.status != PointStatus::kRunFailed && point.status != PointStatus::kInterrupted;
+}
+
 bool hasValues(const PolarPoint& point) {
   return point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated;
 }
@@ -140,8 +145,7 @@ struct Column {
 std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& point) {
   const airfoil::CaseSummary& s = point.summary;
   const bool values = hasValues(point);
-  const bool ran =
-      point.status != PointStatus::kRunFailed && point.status != PointStatus::kInterrupted;
+  const bool ran = caseRead(point);
   const auto stored = [&](float v) {
     return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
   };
@@ -186,10 +190,8 @@ std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& 
 std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
   std::string separated, stopped, interrupted;
   for (const PolarPoint& point : points) {
-    const bool ran =
-        point.status != PointStatus::kRunFailed && point.status != PointStatus::kInterrupted;
     const std::string angle = sections::formatFixed(
-        ran ? static_cast<double>(point.summary.ALFA) : point.requestedALFA, 3);
+        caseRead(point) ? static_cast<double>(point.summary.ALFA) : point.requestedALFA, 3);
     if (point.status == PointStatus::kSeparated) {
       separated += " " + angle + " (ITER " + std::to_string(point.summary.ITER) + ")";
     } else if (point.status == PointStatus::kInterrupted) {
@@ -204,8 +206,9 @@ std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
   std::string note = " ";
   if (!separated.empty()) note += " turbulent separation, final values at" + separated + ";";
   if (!stopped.empty()) note += " no values, not listed below, at" + stopped + ";";
-  if (!interrupted.empty())
+  if (!interrupted.empty()) {
     note += " interrupted before it ran, not listed below, at" + interrupted + ";";
+  }
   return note;
 }
 
