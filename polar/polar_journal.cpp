@@ -29,6 +29,11 @@ constexpr float airfoil::CaseSummary::*kSummaryReals[] = {
     &airfoil::CaseSummary::XSEPEXT,   &airfoil::CaseSummary::XSEPINT,
 };
 constexpr std::size_t kSummaryRealCount = std::size(kSummaryReals);
+// A field added to the case summary must be added to the journal too (above, or beside
+// ITER and the ending), or a resumed polar would lose it.
+static_assert(sizeof(airfoil::CaseSummary) ==
+                  sizeof(airfoil::CaseEnding) + sizeof(int) + kSummaryRealCount * sizeof(float),
+              "a field of airfoil::CaseSummary is missing from the journal's fields");
 // point, INDEX, STATUS, RE, ALFA, ITER, ENDING, the summary reals, COSA, SINA, FAILURE,
 // CONSOLE
 constexpr std::size_t kPointFields = 7 + kSummaryRealCount + 4;
