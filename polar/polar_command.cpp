@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
+#include <limits>
 #include <optional>
 #include <thread>
 
@@ -16,7 +16,6 @@
 #include "polar/polar_output.h"
 #include "polar/polar_sweep.h"
 #include "sections/number_text.h"
-#include "sections/profile_normalisation.h"
 #include "sections/starting_deck.h"
 
 namespace polar {
@@ -61,15 +60,15 @@ std::optional<double> optionalReal(const Given& given, const std::string& key) {
   return realValue(key, *text);
 }
 
-int wholeValue(const Given& given, const std::string& key, int fallback, int low, int high) {
+// A whole number (its range is checked with the other options, by checkPolarOptions;
+// values beyond an int are held at its ends, out of every range).
+int wholeValue(const Given& given, const std::string& key, int fallback) {
   const std::optional<std::string> text = given.value(key);
   if (!text) return fallback;
   const double value = realValue(key, *text);
-  if (value != std::floor(value) || value < low || value > high) {
-    throw UsageError(key + " takes a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high));
-  }
-  return static_cast<int>(value);
+  if (value != std::floor(value)) throw UsageError(key + " takes a whole number");
+  return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 std::vector<double> reynoldsList(const std::string& text) {
@@ -152,14 +151,13 @@ PolarOptions polarOptions(const Given& given) {
   options.name = given.value("--name").value_or("");
   options.reynolds = reynoldsList(*given.value("--re"));
   options.angles = angleList("--alpha", *given.value("--alpha"));
-  options.transition = wholeValue(given, "--transition", 1, 0, 5);
+  options.transition = wholeValue(given, "--transition", options.transition);
   options.upperTransition = optionalReal(given, "--xtr-upper");
   options.lowerTransition = optionalReal(given, "--xtr-lower");
   if (const std::optional<std::string> text = given.value("--distributions")) {
     options.distributionAngles = angleList("--distributions", *text);
   }
-  options.surfacePoints = wholeValue(given, "--points", sections::kDefaultSurfacePoints,
-                                     sections::kMinSurfacePoints, sections::kMaxSurfacePoints);
+  options.surfacePoints = wholeValue(given, "--points", options.surfacePoints);
   return options;
 }
 
@@ -350,8 +348,11 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   const PolarOptions options = polarOptions(given);
   checkPolarOptions(options);
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const auto threads = static_cast<unsigned>(wholeValue(
-      given, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)), 1, kMaxThreads));
+  const int threads =
+      wholeValue(given, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)));
+  if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
+    throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
+  }
   const fs::path folder = given.value("-o").value_or(kDefaultFolder);
   const bool resume = given.flag("--resume");
   const bool force = given.flag("--force");
@@ -408,7 +409,7 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
     }
   };
   control.progress = [&](std::size_t done, std::size_t total) { bar.update(done, total); };
-  runPolarPoints(request, threads, points, control);
+  runPolarPoints(request, static_cast<unsigned>(threads), points, control);
   bar.clear();
   writeResults(folder, request, points);
   // The journal too in the request's order, so that every file of a folder is the same
@@ -428,8 +429,8 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   }
   out << "wrote " << (folder / "polar.csv").string() << ", polar.jsonl and "
       << request.reynolds.size() << " polar table(s): " << points.size() << " point(s), "
-      << withValues << " with values, on " << std::min<std::size_t>(threads, points.size())
-      << " thread(s)\n";
+      << withValues << " with values, on "
+      << std::min<std::size_t>(static_cast<std::size_t>(threads), points.size()) << " thread(s)\n";
   if (interrupted > 0) {
     const int signal = interruption ? interruption() : 0;
     err << "polar: interrupted: " << points.size() - interrupted << " of " << points.size()
