@@ -868,13 +868,27 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   bool ok = true;
   double best = std::numeric_limits<double>::infinity();
   int bestIteration = 0;
+  int released = 0;  // iteration after which the discrete choices were last free
   for (it = 1; it <= kMaxNewtonIterations; ++it) {
-    frozen_ = it > kFreezeIteration;
+    frozen_ = it - released > kFreezeIteration;
     if (!newtonStep(re, rms)) {
       ok = false;
       break;
     }
-    if (rms < kNewtonTolerance) break;
+    if (rms < kNewtonTolerance) {
+      if (!frozen_) break;
+      // Converged with the choices held: accept only if transition would still be placed
+      // in the same intervals; otherwise let the choices move again.
+      const int upperBefore = upper_.transition;
+      const int lowerBefore = lower_.transition;
+      frozen_ = false;
+      assignRegimes(re);
+      if (upper_.transition == upperBefore && lower_.transition == lowerBefore) break;
+      released = it;
+      best = std::numeric_limits<double>::infinity();
+      rms = 1.0;
+      continue;
+    }
     // Give up on an iteration that has not halved its best change for kStallIterations.
     if (rms < 0.5 * best) {
       best = rms;
