@@ -63,8 +63,8 @@ BENCHMARK(BM_CoupledPolar19Angles)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_PeerPolar19Angles(benchmark::State& state) {
   const std::filesystem::path tool =
       std::filesystem::path(AERO_SOURCE_DIR).parent_path() / "shared/tools/run-xfoil";
-  if (!std::filesystem::exists(tool) || std::system("command -v xfoil >/dev/null 2>&1") != 0) {
-    state.SkipWithError("run-xfoil or xfoil not available");
+  if (!std::filesystem::exists(tool)) {
+    state.SkipWithError("the peer's tool is not beside the source tree");
     return;
   }
   const std::filesystem::path dir =
@@ -84,7 +84,7 @@ void BM_PeerPolar19Angles(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("run-xfoil failed");
+      state.SkipWithError("the peer's run failed (is its package installed?)");
       break;
     }
     // Converged points: the polar's data lines after the dashed header line.

@@ -33,7 +33,7 @@ struct CoupledOptions {
 constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
 // the changes of sqrt(C_tau)/c (turbulent) or N/10 (laminar).
-constexpr double kNewtonTolerance = 1.0e-6;
+constexpr double kNewtonTolerance = 1.0e-5;
 // After this many iterations the discrete choices stay as they are: the interval that
 // holds transition on each surface and the panel that holds the stagnation point (both
 // positions still move continuously inside them). Switching between neighbouring
