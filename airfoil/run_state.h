@@ -209,14 +209,16 @@ struct BoundaryLayerResults {
       0;            // 0 complete; 1 turbulent separation before 95 %; 2 laminar method out of range
   float FX = 0.0f;  // friction force along x (integral of 0.5 CF UEDGE^2)
   float FY = 0.0f;  // friction force along y
-  float CDSY = 0.0f;      // Squire-Young drag, both surfaces
-  float DCLSEP = 0.0f;    // lift reduction for separation
-  float STRINT = 0.0f;    // arc length of transition on the INTRADORSO, 0 when none
-  float STREXT = 0.0f;    // arc length of transition on the EXTRADORSO, 0 when none
-  float XSEPINT = 0.0f;   // x/c of turbulent separation on the INTRADORSO [%], 0 when none
-  float XSEPEXT = 0.0f;   // x/c of turbulent separation on the EXTRADORSO [%], 0 when none
-  float XLSEPINT = 0.0f;  // x/c of laminar separation on the INTRADORSO [%], 0 when none
-  float XLSEPEXT = 0.0f;  // x/c of laminar separation on the EXTRADORSO [%], 0 when none
+  float CDSY = 0.0f;     // Squire-Young drag, both surfaces
+  float DCLSEP = 0.0f;   // lift reduction for separation
+  float STRINT = 0.0f;   // arc length of transition on the INTRADORSO, 0 when none
+  float STREXT = 0.0f;   // arc length of transition on the EXTRADORSO, 0 when none
+  float XSEPINT = 0.0f;  // x/c of turbulent separation on the INTRADORSO [%], 0 when none
+  float XSEPEXT = 0.0f;  // x/c of turbulent separation on the EXTRADORSO [%], 0 when none
+
+  // Laminar separation, where transition was assumed (the GERAL line of the pass).
+  float XLSEPINT = 0.0f;  // x/c on the INTRADORSO [%], 0 when none
+  float XLSEPEXT = 0.0f;  // x/c on the EXTRADORSO [%], 0 when none
 };
 
 // The state of the surface being marched, with its station store.
