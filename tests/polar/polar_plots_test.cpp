@@ -1,6 +1,7 @@
-// The plot scripts of tools/plots on files the tools write: a small polar with its
-// distributions, and the span file of a wing run. Every image must be a PNG of the
-// stated size with something drawn in it.
+// The plot commands (plots/ with the interpreter found at configure time as their first
+// line, as installed) on files the tools write: a small polar with its distributions,
+// and the span file of a wing run. Every image must be a PNG of the stated size with
+// something drawn in it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,8 +15,9 @@
 
 #include "polar/polar_command.h"
 
-#ifndef AERO_WING_EXE
-#error "AERO_WING_EXE must name the built wing program"
+#if !defined(AERO_WING_EXE) || !defined(AERO_PYTHON) || !defined(AERO_POLAR_PLOTS) || \
+    !defined(AERO_SPAN_PLOTS)
+#error "the build must name the wing program, the plot commands and their interpreter"
 #endif
 
 namespace {
@@ -52,12 +54,8 @@ PngSize pngSize(const fs::path& path) {
   return {big(16), big(20)};
 }
 
-// The interpreter that has Debian's python3-matplotlib.
-std::string python() {
-  return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
-
 TEST(PolarPlots, ScriptsDrawEveryImage) {
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
   const fs::path folder = fs::temp_directory_path() / ("polar_plots_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -76,14 +74,13 @@ TEST(PolarPlots, ScriptsDrawEveryImage) {
 
   const fs::path images = folder / "images";
   const std::string env = "MPLCONFIGDIR='" + (folder / "mpl").string() + "' ";
-  const std::string plots = env + python() + " '" + source + "/plots/polar_plots.py' '" +
-                            (folder / "polar").string() + "' -o '" + images.string() + "' > '" +
-                            (folder / "plots.txt").string() + "' 2>&1";
+  const std::string plots = env + "'" + AERO_POLAR_PLOTS + "' '" + (folder / "polar").string() +
+                            "' -o '" + images.string() + "' > '" + (folder / "plots.txt").string() +
+                            "' 2>&1";
   ASSERT_EQ(std::system(plots.c_str()), 0) << "see " << (folder / "plots.txt");
-  const std::string span = env + python() + " '" + source + "/plots/span_plots.py' '" +
-                           (folder / "output_span.dat").string() + "' -o '" +
-                           (images / "span.png").string() + "' >> '" +
-                           (folder / "plots.txt").string() + "' 2>&1";
+  const std::string span =
+      env + "'" + AERO_SPAN_PLOTS + "' '" + (folder / "output_span.dat").string() + "' -o '" +
+      (images / "span.png").string() + "' >> '" + (folder / "plots.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(span.c_str()), 0) << "see " << (folder / "plots.txt");
 
   for (const char* name :
