@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Plots of a polar written by the polar tool, drawn headless (Agg).
 
-    python3 plots/polar_plots.py FOLDER [-o OUT]
+    polar-plots FOLDER [-o OUT]
+
+(the installed command; from the sources, plots/polar_plots.py run by a python3
+that has matplotlib)
 
 From FOLDER/polar.csv: cl_alpha.png (CLGAMMA and CLP against the angle),
 drag_polar.png (CLGAMMA against CDSY), cm_alpha.png (quarter-chord moment, nose
