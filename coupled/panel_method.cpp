@@ -87,8 +87,7 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
       const PanelVelocity v = panelVelocity(p, node(i), node(i + 1));
       a.at(j, i) += dot(nj, v.vortexA);
       a.at(j, i + 1) += dot(nj, v.vortexB);
-      gammaPerSource_.at(j, i) += dot(nj, v.sourceA);
-      gammaPerSource_.at(j, i + 1) += dot(nj, v.sourceB);
+      gammaPerSource_.at(j, i) += dot(nj, v.sourceA) + dot(nj, v.sourceB);
     }
     if (!geometry_.sharpTrailingEdge) {
       const PanelVelocity v = panelVelocity(p, node(n), node(0));
@@ -202,8 +201,7 @@ void PanelSolver::sourceNormalInfluence(std::span<const double> x, std::span<con
     for (int k = 0; k + 1 < count; ++k) {
       const std::size_t a = static_cast<std::size_t>(k);
       const PanelVelocity v = panelVelocity(p, {x[a], y[a]}, {x[a + 1], y[a + 1]});
-      out.at(j, column0 + k) += dot(nj, v.sourceA);
-      out.at(j, column0 + k + 1) += dot(nj, v.sourceB);
+      out.at(j, column0 + k) += dot(nj, v.sourceA) + dot(nj, v.sourceB);
     }
   }
 }

@@ -55,7 +55,7 @@ enum class PanelStatus {
 class PanelSolver {
  public:
   // Assembles and factors the system of `geometry`, solves the 0 and 90 deg free streams
-  // and the vortex response to unit sources at the airfoil nodes. O(N^3).
+  // and the vortex response to unit sources on the airfoil panels. O(N^3).
   explicit PanelSolver(AirfoilGeometry geometry);
 
   PanelStatus status() const { return status_; }
@@ -79,8 +79,9 @@ class PanelSolver {
   void vortexInfluence(Vec2 p, Vec2 e, std::span<double> out) const;
 
   // Normal velocity (along the inward normal) at the panel midpoints, inner side, per
-  // unit source strength at the nodes of the sheet through (x[k], y[k]), k = 0..K-1,
-  // linear between nodes: out.at(j, column0 + k), j = 0..N-1; row N (Kutta) set to 0.
+  // unit source strength, constant on each panel of the sheet through (x[k], y[k]),
+  // k = 0..K-1: out.at(j, column0 + k) for the panel from node k to k + 1, j = 0..N-1;
+  // row N (Kutta) and column column0 + K - 1 set to 0.
   void sourceNormalInfluence(std::span<const double> x, std::span<const double> y, Matrix& out,
                              int column0) const;
 
@@ -90,8 +91,8 @@ class PanelSolver {
   // The same for columns first..first+count-1 of B (rows 0..N).
   void solveInPlace(Matrix& B, int first, int count) const { lu_.solve(B, first, count); }
 
-  // d gamma_i / d sigma_k for unit sources at the airfoil nodes (the Kutta condition
-  // kept): (N+1) x (N+1).
+  // d gamma_i / d sigma_p for a unit source, constant on airfoil panel p (node p to p + 1),
+  // the Kutta condition kept: (N+1) x (N+1), column N zero.
   const Matrix& vorticityPerAirfoilSource() const { return gammaPerSource_; }
 
   Vec2 trailingEdgeMidpoint() const;
