@@ -805,13 +805,14 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     // is the larger of the inviscid and the coupled one, without a cap (a floor on the
     // inviscid speed alone let H fall below 1 where the coupled speed exceeds it, near the
     // trailing edge; a cap at 2 did the same in the suction peak at 10 deg). On the
-    // airfoil away from the stagnation point, where the speed is small and set by K x;
-    // on the wake too.
+    // airfoil away from the stagnation point, where the speed is small and set by K x
+    // (the coupled stagnation point as well: an inviscid speed there would pin H far
+    // above its solution); on the wake too.
     const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
     const double speed = std::max(std::abs(qInv_[j]), ue_[j]);
     if (j >= static_cast<std::size_t>(n_))
       M_[j] = std::max(M_[j], kMinHkWake * theta_[j] * speed);
-    else if (std::abs(qInv_[j]) > kMinDampedSpeed)
+    else if (std::min(std::abs(qInv_[j]), ue_[j]) > kMinDampedSpeed)
       M_[j] = std::max(M_[j], hFloor * theta_[j] * speed);
   }
   return true;
