@@ -1,0 +1,302 @@
+"""Polars, profiles and wings in-process, through the programs' own libraries.
+
+A polar is the polar tool itself run in-process (aerofoil._core.run_polar) on the
+argument list of the request, in a scratch folder: the DataFrame is its polar.csv read
+back with round-trip floats, so every value is bit for bit the CSV's and every column
+the tool writes, now or later, comes along. Every option is forwarded as the tool's
+command-line option of the same name, and the tool refuses what it refuses, with its
+message.
+"""
+
+import dataclasses
+import io
+import os
+import shutil
+import tempfile
+
+import numpy as np
+import pandas as pd
+
+from . import _core
+
+__all__ = ["Profile", "Wing", "PolarError", "polar", "polar_csv", "profile", "wing", "read_polar_csv"]
+
+# Options that choose where the tool writes its files: the scratch folder is ours.
+_FOLDER_OPTIONS = {"o", "out", "output", "resume", "force"}
+
+
+class PolarError(ValueError):
+    """The polar tool refused the request; the message is the tool's."""
+
+
+@dataclasses.dataclass(frozen=True)
+class Profile:
+    """A profile as the tools load it.
+
+    x, y: the coordinate file's points as chord fractions in Selig order (upper trailing
+    edge, upper surface, leading edge, lower surface, lower trailing edge).
+    name: the name the analysis reads (at most 20 characters).
+    report: what the import or the NACA generation did, one item a line.
+    source: "coordinate-file", "selig", "lednicer" or "naca".
+    coordinate_text: the program's coordinate file, byte for byte (per cent of chord).
+    """
+
+    x: np.ndarray
+    y: np.ndarray
+    name: str
+    report: str
+    source: str
+    origin: str
+    coordinate_text: bytes
+
+
+@dataclasses.dataclass(frozen=True)
+class Wing:
+    """The lifting-line solution of the wing program for one set of answers.
+
+    CL, CDI, E: wing lift, induced drag (both on the wing area S) and span efficiency.
+    S [root chords^2], AR: wing area of both halves and aspect ratio.
+    G: the ten sine-series coefficients of the circulation, harmonic order.
+    y [root chords], theta [rad], gamma (circulation / (speed x root chord)), cl,
+    alpha_g, alpha_eff, alpha_i [rad]: the 100 stations of output_span.dat, root first
+    (the file writes the angles in degrees).
+    console: the seven result lines the program prints.
+    """
+
+    CL: float
+    CDI: float
+    E: float
+    S: float
+    AR: float
+    G: np.ndarray
+    y: np.ndarray
+    theta: np.ndarray
+    gamma: np.ndarray
+    cl: np.ndarray
+    alpha_g: np.ndarray
+    alpha_eff: np.ndarray
+    alpha_i: np.ndarray
+    console: str
+
+
+def _text(value):
+    """A number as the tools read it back exactly (the shortest round-trip text)."""
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError("a number was expected, not %r" % (value,))
+    if isinstance(value, (int, np.integer)):
+        return str(int(value))
+    return repr(float(value))
+
+
+def _list_text(values):
+    """A scalar, a sequence of numbers or a ready-made list text ("-4:12:1", "1e6,3e6")."""
+    if isinstance(values, str):
+        return values
+    if np.ndim(values) == 0:
+        return _text(values)
+    return ",".join(_text(v) for v in np.asarray(values).ravel().tolist())
+
+
+def _option_arguments(options):
+    arguments = []
+    for key, value in options.items():
+        if value is None:
+            continue
+        if key in _FOLDER_OPTIONS:
+            raise TypeError("polar() returns its table; it takes no folder option %r" % key)
+        flag = "--" + key.replace("_", "-")
+        if value is True:
+            arguments.append(flag)
+        elif value is False:
+            continue
+        else:
+            arguments += [flag, _list_text(value)]
+    return arguments
+
+
+def _selig_text(name, x, y):
+    """Selig text of two coordinate arrays, refused unless both are finite and alike."""
+    x = np.asarray(x, dtype=float)
+    y = np.asarray(y, dtype=float)
+    if x.ndim != 1 or x.shape != y.shape:
+        raise ValueError(
+            "x and y must be one-dimensional arrays of the same length (got shapes %s and %s)"
+            % (x.shape, y.shape))
+    for label, values in (("x", x), ("y", y)):
+        bad = np.flatnonzero(~np.isfinite(values))
+        if bad.size:
+            raise ValueError("%s[%d] is %r: every coordinate must be a finite number"
+                             % (label, bad[0], float(values[bad[0]])))
+    lines = [name]
+    lines += ["%r %r" % (float(a), float(b)) for a, b in zip(x, y)]
+    return "\n".join(lines) + "\n"
+
+
+def _is_pair(value):
+    return (isinstance(value, (tuple, list)) and len(value) == 2
+            and not isinstance(value[0], str) and np.ndim(value[0]) == 1)
+
+
+@dataclasses.dataclass(frozen=True)
+class ProfileFile:
+    """A profile file's bytes, carried to another machine: written there under its own
+    base name (an imported profile without a name line is named after it) and read as
+    the file itself."""
+
+    basename: str
+    data: bytes
+
+
+def _profile_argument(source, name, folder):
+    """The polar tool's PROFILE argument for `source`, with files written in `folder`."""
+    if isinstance(source, ProfileFile):
+        inputs = os.path.join(folder, "in")
+        os.mkdir(inputs)
+        path = os.path.join(inputs, source.basename)
+        with open(path, "wb") as file:
+            file.write(source.data)
+        return path
+    if isinstance(source, Profile):
+        # The program's coordinate file, used as it is.
+        path = os.path.join(folder, "profile-input.dat")
+        with open(path, "wb") as file:
+            file.write(source.coordinate_text)
+        return path
+    if _is_pair(source):
+        path = os.path.join(folder, "profile-input.dat")
+        with open(path, "w", encoding="utf-8") as file:
+            file.write(_selig_text(name or "profile", source[0], source[1]))
+        return path
+    if isinstance(source, (str, os.PathLike)):
+        return os.fspath(source)
+    raise TypeError("profile must be a path, a NACA designation, an (x, y) pair or a Profile, "
+                    "not %s" % type(source).__name__)
+
+
+def _tool_message(err):
+    return err.decode("latin-1").strip()
+
+
+def _raise_for(status, err):
+    message = _tool_message(err) or "the polar tool ended with status %d" % status
+    if status == 2:
+        raise PolarError(message)
+    if status == 1:
+        if "cannot read" in message or "cannot write" in message or "cannot create" in message:
+            raise OSError(message)
+        raise PolarError(message)
+    raise RuntimeError(message)
+
+
+def read_polar_csv(path_or_buffer):
+    """A polar.csv as a DataFrame: floats read back exactly, empty fields NaN."""
+    return pd.read_csv(path_or_buffer, float_precision="round_trip", keep_default_na=False,
+                       na_values=[""], encoding="utf-8")
+
+
+def polar_csv(profile, re, alpha, method="classic", threads=None, **options):
+    """polar.csv of the request as the polar tool writes it (text), with the tool's
+    standard output and standard error: (csv, report, messages). See polar()."""
+    arguments = ["--re", _list_text(re), "--alpha", _list_text(alpha)]
+    if method != "classic":
+        arguments += ["--method", str(method)]
+    if threads is not None:
+        arguments += ["--threads", _text(threads)]
+    arguments += _option_arguments(options)
+    folder = tempfile.mkdtemp(prefix="aerofoil-polar-")
+    try:
+        source = _profile_argument(profile, options.get("name"), folder)
+        output = os.path.join(folder, "out")
+        status, out, err = _core.run_polar([source] + arguments + ["-o", output])
+        csv = os.path.join(output, "polar.csv")
+        # polar.csv is written once every point has ended; a status other than 0 after it
+        # only says that no point has values, which the table shows.
+        if not os.path.exists(csv):
+            _raise_for(status, err)
+        with open(csv, encoding="utf-8", newline="") as file:
+            text = file.read()
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return text, out.decode("latin-1"), err.decode("latin-1")
+
+
+def polar(profile, re, alpha, method="classic", threads=None, **options):
+    """The polar of `profile` over Reynolds numbers `re` and angles `alpha` [deg].
+
+    profile: a coordinate file of the program, a Selig or Lednicer database file, a NACA
+    designation ("naca2412"), an (x, y) pair of arrays (chord fractions, Selig order,
+    imported as a database file) or a Profile.
+    re, alpha: numbers or sequences of numbers; alpha may be the tool's list text
+    ("-4:12:1").
+    method: the analysis method; "classic" is the tool's default.
+    threads: points computed at once inside this call (default: every core).
+    options: any other option of the polar tool, by its name with '_' for '-':
+    transition, xtr_upper, xtr_lower, points, name, ...
+
+    Returns polar.csv as a DataFrame: one row per (Re, alpha), Reynolds number outer,
+    angle inner, in the request's order. Points that ended early keep their status and
+    NaN where the CSV is empty. The tool's standard output and standard error are in
+    .attrs["report"] and .attrs["messages"].
+
+    Raises PolarError (a ValueError) with the tool's message for a refused request, and
+    OSError for a file that cannot be read.
+    """
+    text, report, messages = polar_csv(profile, re, alpha, method, threads, **options)
+    table = read_polar_csv(io.StringIO(text))
+    table.attrs["report"] = report
+    table.attrs["messages"] = messages
+    return table
+
+
+def profile(source, name=None, points=None):
+    """A profile imported, generated or read as the tools do it.
+
+    source: a coordinate file of the program (used as it is), a Selig or Lednicer database
+    file (imported, normalised and resampled), a NACA designation, or an (x, y) pair of
+    arrays in chord fractions, Selig order (imported as a database file).
+    name: replaces the name of imported and generated profiles.
+    points: stations per surface of the resampling (default 40).
+    """
+    folder = tempfile.mkdtemp(prefix="aerofoil-profile-")
+    try:
+        argument = _profile_argument(source, name, folder)
+        if points is None:
+            points = _core.DEFAULT_SURFACE_POINTS
+        if isinstance(points, bool) or int(points) != points:
+            raise ValueError("points takes a whole number, not %r" % (points,))
+        try:
+            loaded = _core.load_profile(argument, name or "", int(points))
+        except _core.RunError as error:
+            message = str(error)
+            if "cannot read" in message:
+                raise OSError(message) from None
+            raise PolarError(message) from None
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    origin = loaded["origin"] if isinstance(source, (str, os.PathLike)) else "(x, y) arrays"
+    if isinstance(source, Profile):
+        origin = source.origin
+    return Profile(x=loaded["x"], y=loaded["y"], name=loaded["name"].decode("latin-1"),
+                   report=loaded["report"].decode("latin-1"), source=loaded["source"],
+                   origin=origin, coordinate_text=loaded["coordinate_text"])
+
+
+def wing(semi_span, tip_chord, lift_slope, alpha, twist_root=0.0, twist_tip=0.0,
+         zero_lift_angle=0.0):
+    """The wing program's lifting-line solution for these answers, in its units.
+
+    semi_span, tip_chord [root chords]; lift_slope: section lift slope [1/deg];
+    alpha, twist_root, twist_tip, zero_lift_angle [deg]. Answers the program refuses
+    raise ValueError with its message.
+    """
+    values = [semi_span, tip_chord, twist_root, twist_tip, lift_slope, zero_lift_angle, alpha]
+    numbers = []
+    for value in values:
+        if isinstance(value, (bool, np.bool_)) or np.ndim(value) != 0:
+            raise TypeError("wing() takes one number per answer, not %r" % (value,))
+        numbers.append(float(value))
+    result = _core.wing(*numbers)
+    fields = {f.name for f in dataclasses.fields(Wing)}
+    result = {k: v for k, v in result.items() if k in fields}
+    result["console"] = result["console"].decode("latin-1")
+    return Wing(**result)
