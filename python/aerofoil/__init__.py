@@ -12,11 +12,12 @@ a Dask cluster, one profile and one Reynolds number a task, and keeps each finis
 task's table in its output folder so that an interrupted sweep resumes.
 """
 
-from ._analysis import Profile, PolarError, Wing, polar, profile, read_polar_csv, wing
+from ._analysis import (PolarError, Profile, Wing, polar, polar_csv, profile, read_polar_csv,
+                        wing)
 from ._core import version as _version
 from ._sweep import SweepError, sweep
 
 __version__ = _version()
 
-__all__ = ["Profile", "PolarError", "Wing", "SweepError", "polar", "profile", "read_polar_csv",
-           "sweep", "wing"]
+__all__ = ["Profile", "PolarError", "Wing", "SweepError", "polar", "polar_csv", "profile",
+           "read_polar_csv", "sweep", "wing"]
