@@ -196,7 +196,11 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     own_client = None
     if missing and client is None and scheduler is not None:
         from distributed import Client
-        own_client = client = Client(scheduler, security=security)
+        try:
+            own_client = client = Client(scheduler, security=security)
+        except Exception as error:  # refused, unreachable, or TLS not configured
+            raise SweepError("cannot connect to the scheduler %s: %s: %s"
+                             % (scheduler, type(error).__name__, error)) from error
     try:
         if missing and client is None:
             for p, r in missing:
