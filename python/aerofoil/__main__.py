@@ -6,6 +6,7 @@ to the polar tool unchanged (--transition 2 --xtr-upper 30, ...).
 """
 
 import argparse
+import json
 import sys
 
 from ._analysis import PolarError
@@ -36,11 +37,17 @@ def _sweep_parser():
                         help="certificate authority that signed the cluster's certificates")
     parser.add_argument("--tls-cert", metavar="FILE", help="this client's certificate")
     parser.add_argument("--tls-key", metavar="FILE", help="this client's private key")
+    parser.add_argument("--scheduler-file", metavar="FILE",
+                        help="the scheduler's address from the file that `dask scheduler "
+                        "--scheduler-file FILE` writes (in place of --scheduler)")
     parser.add_argument("--retries", type=int, default=3,
-                        help="runs of a chunk after its worker died (default 3)")
+                        help="reruns of a chunk that raised (default 3); a chunk lost with "
+                        "its worker is rerun anyway")
     parser.add_argument("--threads", type=int,
                         help="threads of one chunk (default: 1 on a cluster, every core here)")
-    parser.add_argument("--no-progress", action="store_true", help="no progress bar")
+    parser.add_argument("--no-progress", action="store_true",
+                        help="no progress bar (there is none when standard error is not a "
+                        "terminal)")
     return parser
 
 
@@ -115,9 +122,17 @@ def _run_sweep(argv):
     args, extra = parser.parse_known_args(argv)
     options = _tool_options(extra, parser)
     security = _security(args, parser)
+    if args.scheduler_file:
+        if args.scheduler:
+            parser.error("give --scheduler or --scheduler-file, not both")
+        try:
+            with open(args.scheduler_file) as file:
+                args.scheduler = json.load(file)["address"]
+        except (OSError, ValueError, KeyError) as error:
+            parser.error("--scheduler-file %s: %s" % (args.scheduler_file, error))
     if security is not None and args.scheduler is None:
         parser.error("the TLS options go with --scheduler")
-    bar = _ProgressBar(not args.no_progress)
+    bar = _ProgressBar(not args.no_progress and sys.stderr.isatty())
     try:
         table = sweep(args.profiles, args.re, args.alpha, method=args.method, out=args.out,
                       scheduler=args.scheduler, security=security, retries=args.retries,

@@ -11,8 +11,10 @@ missing, and a different request is refused.
 On a cluster, the workers import aerofoil from their own installation; profile files are
 read on the client and their bytes travel with the chunks, so the workers need no shared
 file system. A worker that dies takes its running chunks with it; the scheduler runs
-them again elsewhere, up to `retries` times. A request the tool refuses is not retried:
-the refusal comes back as a value and ends the sweep with the tool's message.
+them again on the other workers (up to Dask's distributed.scheduler.allowed-failures
+deaths per chunk), and a chunk that raised is run again up to `retries` times. A
+request the tool refuses is not retried: the refusal comes back as a value and ends the
+sweep with the tool's message.
 """
 
 import hashlib
@@ -77,12 +79,12 @@ def _payload(source):
 
 
 def _write_whole(folder, name, text):
-    """`text` as folder/name, written under a temporary name and renamed into place."""
+    """`text` as folder/name, written under a temporary name and renamed into place: a
+    process killed at any moment leaves the file whole or absent. (No fsync: that would
+    guard against a machine crash, at a cost per chunk a large sweep would feel.)"""
     temporary = os.path.join(folder, ".%s.tmp-%s" % (name, uuid.uuid4().hex))
     with open(temporary, "w", encoding="utf-8", newline="") as file:
         file.write(text)
-        file.flush()
-        os.fsync(file.fileno())
     os.replace(temporary, os.path.join(folder, name))
 
 
@@ -132,7 +134,8 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     distributed.Security) makes a client for this call; without either, the chunks run
     here, one after another, each on `threads` threads (default every core).
     out: the folder of the chunk files and the manifest (made if missing).
-    retries: how often the scheduler runs a chunk again after its worker died.
+    retries: how often Dask runs a chunk again after it raised (passed to
+    Client.submit); a chunk whose worker died is run again by the scheduler anyway.
     threads: threads of one chunk (default 1 on a cluster: the workers' own threads
     run chunks side by side).
     progress: called as progress(done, total) in chunks, done counting chunks found.
