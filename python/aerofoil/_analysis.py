@@ -133,6 +133,9 @@ def _selig_text(name, x, y):
 
 
 def _is_pair(value):
+    """(x, y) as a tuple or list of two arrays, or as an array of two rows."""
+    if isinstance(value, np.ndarray):
+        return value.ndim == 2 and value.shape[0] == 2
     return (isinstance(value, (tuple, list)) and len(value) == 2
             and not isinstance(value[0], str) and np.ndim(value[0]) == 1)
 
