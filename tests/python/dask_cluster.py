@@ -6,6 +6,7 @@ cluster is a context manager: leaving it kills every process it started, whateve
 happened inside.
 """
 
+import ctypes
 import json
 import os
 import signal
@@ -14,6 +15,19 @@ import sys
 import time
 
 STARTUP_SECONDS = 60
+PR_SET_PDEATHSIG = 1  # prctl(2): the signal a process gets when its parent dies
+
+
+def _die_with_parent():
+    """Run in each child before it starts: killed with the test process, whatever kills
+    it (a CTest timeout included), so no scheduler or worker outlives the tests. (The
+    signal follows the thread that started the child: start them from the test's own
+    thread.)"""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def popen(arguments, **kwargs):
+    return subprocess.Popen(arguments, preexec_fn=_die_with_parent, **kwargs)
 
 
 class LocalCluster:
@@ -33,8 +47,8 @@ class LocalCluster:
 
     def _start(self, arguments, log_name):
         log = open(os.path.join(self.folder, log_name), "wb")
-        process = subprocess.Popen([sys.executable, "-m"] + arguments, stdout=log,
-                                   stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        process = popen([sys.executable, "-m"] + arguments, stdout=log,
+                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         log.close()
         self.processes.append(process)
         return process
@@ -64,6 +78,7 @@ class LocalCluster:
         index = len(self.workers)
         worker = self._start(
             ["distributed.cli.dask_worker", self.address, "--nthreads", "1", "--no-nanny",
+             "--death-timeout", "60",
              "--host", "127.0.0.1", "--dashboard-address", ":0", "--name", "w%d" % index,
              "--local-directory", os.path.join(self.folder, "w%d" % index)]
             + self._tls_arguments(), "worker%d.log" % index)

@@ -14,7 +14,7 @@ import pytest
 from distributed import Client
 
 import aerofoil
-from dask_cluster import LocalCluster
+from dask_cluster import LocalCluster, popen
 
 # Four profiles x three Reynolds numbers x 41 angles: twelve chunks of a few tenths of a
 # second each, enough for the kills below to land while chunks are running.
@@ -94,7 +94,7 @@ def test_a_killed_client_resumes_with_the_chunks_it_wrote(tmp_path, local_result
         cluster.start_worker()
         with Client(cluster.address, timeout=60) as client:
             cluster.wait_for_workers(client, 2)
-        sweeping = subprocess.Popen(
+        sweeping = popen(
             [sys.executable, "-c", CLIENT_SCRIPT, "|".join(PROFILES + [clarky]), str(out),
              cluster.address], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
