@@ -265,10 +265,16 @@ def profile(source, name=None, points=None):
         argument = _profile_argument(source, name, folder)
         if points is None:
             points = _core.DEFAULT_SURFACE_POINTS
-        if isinstance(points, bool) or int(points) != points:
-            raise ValueError("points takes a whole number, not %r" % (points,))
         try:
-            loaded = _core.load_profile(argument, name or "", int(points))
+            count = float(points)
+            whole = not isinstance(points, bool) and count == int(count)
+        except (TypeError, ValueError, OverflowError):
+            whole = False
+        if not whole:
+            raise ValueError("points takes a whole number, not %r" % (points,))
+        points = int(count)
+        try:
+            loaded = _core.load_profile(argument, name or "", points)
         except _core.RunError as error:
             message = str(error)
             if "cannot read" in message:

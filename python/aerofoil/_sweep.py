@@ -152,7 +152,7 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     if not profiles:
         raise SweepError("no profile to sweep")
     reynolds = [_text(v) for v in np.atleast_1d(np.asarray(re, dtype=float)).tolist()] \
-        if not isinstance(re, str) else [t for t in re.split(",")]
+        if not isinstance(re, str) else [t.strip() for t in re.split(",") if t.strip()]
     if not reynolds:
         raise SweepError("re: at least one Reynolds number is needed")
     alpha_text = _list_text(alpha)
@@ -217,15 +217,14 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
         if own_client is not None:
             own_client.close()
 
-    tables = []
+    tables = {}
     for p, r in chunks:
         table = read_polar_csv(os.path.join(folder, _chunk_name(p, r)))
         table["source"] = sources[p]
-        tables.append(table)
-    result = pd.concat(tables, ignore_index=True)
+        tables[(p, r)] = table
+    result = pd.concat(list(tables.values()), ignore_index=True)
     result.attrs["computed_chunks"] = len(computed)
-    result.attrs["computed_points"] = sum(
-        len(tables[chunks.index(c)]) for c in computed)
+    result.attrs["computed_points"] = sum(len(tables[c]) for c in computed)
     return result
 
 

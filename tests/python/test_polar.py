@@ -1,6 +1,5 @@
 """aerofoil.polar, profile and wing against the programs they wrap."""
 
-import os
 import re
 import subprocess
 import threading
