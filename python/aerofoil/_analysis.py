@@ -19,7 +19,8 @@ import pandas as pd
 
 from . import _core
 
-__all__ = ["Profile", "Wing", "PolarError", "polar", "polar_csv", "profile", "wing", "read_polar_csv"]
+__all__ = ["Profile", "ProfileFile", "Wing", "PolarError", "polar", "polar_csv", "profile",
+           "read_polar_csv", "wing"]
 
 # Options that choose where the tool writes its files: the scratch folder is ours.
 _FOLDER_OPTIONS = {"o", "out", "output", "resume", "force"}
