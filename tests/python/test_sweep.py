@@ -2,6 +2,8 @@
 
 import json
 import os
+import subprocess
+import sys
 
 import pandas as pd
 import pytest
@@ -94,3 +96,24 @@ def test_bad_sweeps_raise_before_any_chunk(tmp_path, profiles, re_, alpha, error
     with pytest.raises(error, match=message):
         aerofoil.sweep(profiles, re_, alpha, out=tmp_path / "sweep")
     assert not (tmp_path / "sweep").exists() or not chunk_files(tmp_path / "sweep")
+
+
+def test_the_command_line_resumes_and_refuses_like_the_call(tmp_path):
+    def command(*arguments):
+        return subprocess.run([sys.executable, "-m", "aerofoil", "sweep", *arguments],
+                              capture_output=True, text=True, timeout=300)
+
+    out = str(tmp_path / "sweep")
+    first = command("naca0012", "naca2412", "--re", "1e6", "--alpha", "-2:2:2", "-o", out)
+    assert first.returncode == 0, first.stderr
+    assert "6 points of 2 profile(s), 6 computed now" in first.stdout
+    table = aerofoil.read_polar_csv(tmp_path / "sweep" / "sweep.csv")
+    assert list(table["source"]) == ["naca0012"] * 3 + ["naca2412"] * 3
+    again = command("naca0012", "naca2412", "--re", "1e6", "--alpha", "-2:2:2", "-o", out)
+    assert again.returncode == 0 and "0 computed now" in again.stdout
+    other = command("naca0012", "--re", "1e6", "--alpha", "-2:2:2", "-o", out)
+    assert other.returncode == 1 and "another request" in other.stderr
+    # Options it does not know go to the polar tool, which checks them.
+    refused = command("naca0012", "--re", "1e6", "--alpha", "0", "--transition", "2", "-o",
+                      str(tmp_path / "refused"))
+    assert refused.returncode == 1 and "needs --xtr-upper" in refused.stderr
