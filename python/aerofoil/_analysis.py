@@ -105,6 +105,9 @@ def _option_arguments(options):
             continue
         if key in _FOLDER_OPTIONS:
             raise TypeError("polar() returns its table; it takes no folder option %r" % key)
+        if key == "distributions":
+            raise TypeError("polar() returns polar.csv only; the polar tool writes the "
+                            "distributions (polar PROFILE ... --distributions LIST)")
         flag = "--" + key.replace("_", "-")
         if value is True:
             arguments.append(flag)

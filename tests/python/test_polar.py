@@ -139,6 +139,7 @@ BAD_POLAR_REQUESTS = [
     ("naca0012", 1e6, [0], {"points": 80}, ValueError, "--points"),
     ("naca0012", 1e6, [0], {"no_such_option": 1}, ValueError, "unknown option"),
     ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
+    ("naca0012", 1e6, [0], {"distributions": [0]}, TypeError, "polar.csv only"),
     (42, 1e6, [0], {}, TypeError, "profile must be"),
 ]
 
