@@ -125,19 +125,20 @@ def test_the_gil_is_released_while_a_polar_runs():
 
 NAN_X = (np.array([1.0, 0.5, 0.0, 0.5, 1.0]), np.array([0.0, 0.05, np.nan, -0.05, 0.0]))
 
+# The messages are the tool's; each case names the part that says what was refused.
 BAD_POLAR_REQUESTS = [
     # (profile, re, alpha, options, exception, part of the message)
     ("no-such-file.dat", 1e6, [0], {}, ValueError, "neither a file nor a NACA designation"),
     ("naca0012", 0, [0], {}, ValueError, "must be above 100"),
     ("naca0012", -1e6, [0], {}, ValueError, "must be above 100"),
-    ("naca0012", float("nan"), [0], {}, ValueError, "--re 'nan'"),
-    ("naca0012", 1e6, [], {}, ValueError, "no angle of attack"),
+    ("naca0012", float("nan"), [0], {}, ValueError, "--re"),
+    ("naca0012", 1e6, [], {}, ValueError, "--alpha"),
     ("naca0012", [], [0], {}, ValueError, "--re"),
     (NAN_X, 1e6, [0], {}, ValueError, "y[2] is nan"),
     ((np.zeros(3), np.zeros(4)), 1e6, [0], {}, ValueError, "same length"),
     ("naca0012", 1e6, [0], {"transition": 2}, ValueError, "needs --xtr-upper"),
     ("naca0012", 1e6, [0], {"points": 80}, ValueError, "--points"),
-    ("naca0012", 1e6, [0], {"no_such_option": 1}, ValueError, "unknown option"),
+    ("naca0012", 1e6, [0], {"no_such_option": 1}, ValueError, "--no-such-option"),
     ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
     ("naca0012", 1e6, [0], {"distributions": [0]}, TypeError, "polar.csv only"),
     (42, 1e6, [0], {}, TypeError, "profile must be"),

@@ -85,7 +85,7 @@ def test_a_folder_without_manifest_is_refused(tmp_path):
 BAD_SWEEPS = [
     (["naca0012", "no-such-profile.dat"], 1e6, [0], ValueError, "neither a file nor a NACA"),
     (["naca0012"], 50, [0], aerofoil.SweepError, "must be above 100"),
-    (["naca0012"], 1e6, [], aerofoil.SweepError, "no angle of attack"),
+    (["naca0012"], 1e6, [], aerofoil.SweepError, "--alpha"),
     ([], 1e6, [0], aerofoil.SweepError, "no profile"),
     ([("x", "y")], 1e6, [0], TypeError, "aerofoil.profile"),
 ]
