@@ -8,7 +8,7 @@ Each repetition sweeps a fresh folder: 4 profiles x 2 Reynolds numbers x 41 angl
 chunks, 328 points). Reported: the median wall time of the sweep call over the
 repetitions, points per second, and the ratio of 2 workers to 1. For reference, the same
 points computed here in one process on one thread (aerofoil.polar, threads=1), which
-is the throughput of one worker without Dask.
+is the throughput of one worker without Dask, and its CPU time per point.
 """
 
 import argparse
@@ -34,13 +34,15 @@ def points():
 
 
 def in_process(repeats):
-    times = []
+    """Wall times, and the CPU time of a point (less sensitive to a loaded machine)."""
+    times, cpu = [], []
     for _ in range(repeats):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.process_time()
         for profile in PROFILES:
             aerofoil.polar(profile, RE, ALPHA, threads=1)
         times.append(time.perf_counter() - start)
-    return times
+        cpu.append((time.process_time() - start_cpu) / points())
+    return times, cpu
 
 
 def on_cluster(workers, repeats, folder):
@@ -75,7 +77,9 @@ def main():
     print("%d points a sweep (%d profiles x %d Re x 41 angles), %d repetitions, "
           "load average before: %.2f" % (points(), len(PROFILES), len(RE), args.repeats,
                                          os.getloadavg()[0]))
-    report("in process, 1 thread", in_process(args.repeats))
+    times, cpu = in_process(args.repeats)
+    report("in process, 1 thread", times)
+    print("%-28s median %7.2f ms of CPU a point" % ("", 1000 * statistics.median(cpu)))
     medians = {}
     for workers in (1, 2):
         with tempfile.TemporaryDirectory(prefix="sweep-bench-") as folder:
