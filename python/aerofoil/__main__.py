@@ -140,6 +140,10 @@ def _run_sweep(argv):
     except (SweepError, PolarError, OSError) as error:
         print("aerofoil sweep: %s" % error, file=sys.stderr)
         return 1
+    except KeyboardInterrupt:
+        print("\naerofoil sweep: interrupted; the chunks finished are in %s, and the same "
+              "command run again computes the others" % args.out, file=sys.stderr)
+        return 130
     from ._sweep import _write_whole
     _write_whole(args.out, "sweep.csv", table.to_csv(index=False, float_format=None))
     print("%s: %d points of %d profile(s), %d computed now; every point in %s/sweep.csv"
