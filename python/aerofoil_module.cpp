@@ -1,28 +1,34 @@
 // aerofoil._core: the programs' libraries seen from Python. The module holds no rule of
-// its own: a polar is the polar command itself, run in-process on an argument list, a
-// profile is what the polar tool loads, and a wing is the wing program's dialogue
-// answered from memory. Every call releases the GIL while C++ runs, and every error of
+// its own: a polar is the request the polar command builds from the same options
+// (polar::polarRequest, which checks them), run and written as the command's
+// polar.csv; a profile is what the polar tool loads; and a wing is the wing program's
+// dialogue answered from memory. Every call releases the GIL while C++ runs, and every error of
 // the libraries comes back as a Python exception carrying the tool's message.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/channels.h"
+#include "common/command_line.h"
 #include "common/record_reader.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
 #include "polar/polar_command.h"
+#include "polar/polar_options.h"
 #include "polar/polar_output.h"
 #include "polar/polar_sweep.h"
 #include "sections/coordinate_file.h"
 #include "sections/profile_normalisation.h"
+#include "sections/starting_deck.h"
 #include "wing/lifting_line.h"
 #include "wing/wing_dialogue.h"
 
@@ -44,16 +50,22 @@ py::array_t<double> array(const std::vector<double>& values) {
   return out;
 }
 
-// The polar command on `args` (without the program name): its exit status, standard
-// output and standard error, as bytes (profile names are ISO-8859-1).
-py::tuple runPolar(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  int status = 0;
+// polar.csv of the request `options` describes, computed on `threads` threads (0: one a
+// core), with the profile's description and the warnings the runs wrote: (csv, report,
+// messages). Throws common::UsageError or common::RunError with the command's message.
+py::tuple polarCsvOf(const polar::PolarOptions& options, unsigned threads) {
+  std::string csv, report, messages;
   {
     py::gil_scoped_release release;
-    status = polar::runPolarCommand(args, out, err, false);
+    const polar::PolarRequest request = polar::polarRequest(options);
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<polar::PolarPoint> points = polar::runPolar(request, threads);
+    csv = polar::polarCsv(request, points);
+    report =
+        request.profile.origin + ": " + request.profile.name + "\n" + request.profile.description;
+    for (const polar::PolarPoint& point : points) messages += point.console;
   }
-  return py::make_tuple(status, py::bytes(out.str()), py::bytes(err.str()));
+  return py::make_tuple(py::str(csv), py::bytes(report), py::bytes(messages));
 }
 
 // The profile the polar tool loads from `argument` (a file or a NACA designation).
@@ -164,9 +176,26 @@ py::dict solveWing(double semiSpan, double tipChord, double twistRoot, double tw
 PYBIND11_MODULE(_core, m) {
   m.doc() = "The airfoil, polar and wing libraries, in-process.";
   // A refused input, an unreadable file: the tool's message as a ValueError.
-  py::register_exception<common::RunError>(m, "RunError", PyExc_ValueError);
-  m.def("run_polar", &runPolar, py::arg("args"),
-        "Runs the polar command on an argument list: (exit status, stdout, stderr).");
+  const auto runError = py::register_exception<common::RunError>(m, "RunError", PyExc_ValueError);
+  py::register_exception<common::UsageError>(m, "UsageError", runError.ptr());
+  // The fields carry the names of the Python options, which are the command's options
+  // with '_' for '-'.
+  py::class_<polar::PolarOptions>(m, "PolarOptions")
+      .def(py::init<>())
+      .def_readwrite("profile", &polar::PolarOptions::profile)
+      .def_readwrite("name", &polar::PolarOptions::name)
+      .def_readwrite("points", &polar::PolarOptions::surfacePoints)
+      .def_readwrite("re", &polar::PolarOptions::reynolds)
+      .def_readwrite("alpha", &polar::PolarOptions::angles)
+      .def_readwrite("transition", &polar::PolarOptions::transition)
+      .def_readwrite("xtr_upper", &polar::PolarOptions::upperTransition)
+      .def_readwrite("xtr_lower", &polar::PolarOptions::lowerTransition);
+  m.def("check_polar_options", &polar::checkPolarOptions, py::arg("options"),
+        "Refuses options the polar command refuses, with its message; reads no file.");
+  m.def("polar_csv", &polarCsvOf, py::arg("options"), py::arg("threads"),
+        "polar.csv of a request, as the polar command writes it: (csv, report, messages).");
+  m.def("angle_list", &sections::parseAngleList, py::arg("text"),
+        "The angles of a list text as the polar command reads --alpha: a,b,c or first:last:step.");
   m.def("load_profile", &loadProfile, py::arg("argument"), py::arg("name"),
         py::arg("surface_points"),
         "The profile the polar tool loads: a file or a NACA designation.");

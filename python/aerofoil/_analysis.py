@@ -1,11 +1,12 @@
 """Polars, profiles and wings in-process, through the programs' own libraries.
 
-A polar is the polar tool itself run in-process (aerofoil._core.run_polar) on the
-argument list of the request, in a scratch folder: the DataFrame is its polar.csv read
-back with round-trip floats, so every value is bit for bit the CSV's and every column
-the tool writes, now or later, comes along. Every option is forwarded as the tool's
-command-line option of the same name, and the tool refuses what it refuses, with its
-message.
+A polar is the request the polar command builds from the same options
+(polar::polarRequest, which holds every check), run in-process and written as the
+command's polar.csv text: the DataFrame is that text read back with round-trip floats,
+so every value is bit for bit the CSV's and every column the tool writes, now or later,
+comes along. The options are the command's, by the same names with '_' for '-'; each is
+a field of the shared options struct (aerofoil._core.PolarOptions), so a new one needs
+one line in the binding and none here.
 """
 
 import dataclasses
@@ -22,7 +23,7 @@ from . import _core
 __all__ = ["Profile", "ProfileFile", "Wing", "PolarError", "polar", "polar_csv", "profile",
            "read_polar_csv", "wing"]
 
-# Options that choose where the tool writes its files: the scratch folder is ours.
+# Options that choose where the tool writes its files: polar() writes none.
 _FOLDER_OPTIONS = {"o", "out", "output", "resume", "force"}
 
 
@@ -98,26 +99,6 @@ def _list_text(values):
     return ",".join(_text(v) for v in np.asarray(values).ravel().tolist())
 
 
-def _option_arguments(options):
-    arguments = []
-    for key, value in options.items():
-        if value is None:
-            continue
-        if key in _FOLDER_OPTIONS:
-            raise TypeError("polar() returns its table; it takes no folder option %r" % key)
-        if key == "distributions":
-            raise TypeError("polar() returns polar.csv only; the polar tool writes the "
-                            "distributions (polar PROFILE ... --distributions LIST)")
-        flag = "--" + key.replace("_", "-")
-        if value is True:
-            arguments.append(flag)
-        elif value is False:
-            continue
-        else:
-            arguments += [flag, _list_text(value)]
-    return arguments
-
-
 def _selig_text(name, x, y):
     """Selig text of two coordinate arrays, refused unless both are finite and alike."""
     x = np.asarray(x, dtype=float)
@@ -180,51 +161,111 @@ def _profile_argument(source, name, folder):
                     "not %s" % type(source).__name__)
 
 
-def _tool_message(err):
-    return err.decode("latin-1").strip()
-
-
-def _raise_for(status, err):
-    message = _tool_message(err) or "the polar tool ended with status %d" % status
-    if status == 2:
-        raise PolarError(message)
-    if status == 1:
-        if "cannot read" in message or "cannot write" in message or "cannot create" in message:
-            raise OSError(message)
-        raise PolarError(message)
-    raise RuntimeError(message)
-
-
 def read_polar_csv(path_or_buffer):
     """A polar.csv as a DataFrame: floats read back exactly, empty fields NaN."""
     return pd.read_csv(path_or_buffer, float_precision="round_trip", keep_default_na=False,
                        na_values=[""], encoding="utf-8")
 
 
+def _numbers(values, option):
+    """A list of floats from a number, a sequence or a comma-separated text."""
+    if isinstance(values, str):
+        fields = [f.strip() for f in values.split(",") if f.strip()]
+    else:
+        fields = np.atleast_1d(np.asarray(values, dtype=object)).ravel().tolist()
+    numbers = []
+    for field in fields:
+        try:
+            if isinstance(field, (bool, np.bool_)):
+                raise TypeError
+            numbers.append(float(field))
+        except (TypeError, ValueError):
+            raise PolarError("%s: %r is not a number" % (option, field)) from None
+    return numbers
+
+
+def _angles(alpha):
+    """The angles of `alpha`; a text is read as the polar command reads --alpha."""
+    if isinstance(alpha, str):
+        try:
+            return _core.angle_list(alpha)
+        except _core.RunError as error:
+            raise PolarError("--alpha: %s" % error) from None
+    return _numbers(alpha, "--alpha")
+
+
+def _whole(value, option):
+    """An integer option: a whole number, or a text of one (from a command line)."""
+    try:
+        number = float(value)
+        if not isinstance(value, (bool, np.bool_)) and number == int(number):
+            return int(number)
+    except (TypeError, ValueError, OverflowError):
+        pass
+    raise PolarError("%s takes a whole number, not %r" % (option, value))
+
+
+def _polar_options(profile, re, alpha, method, options):
+    """The polar command's options of a request, checked by the command's own rules when
+    the request is built."""
+    if method != "classic" and not hasattr(_core.PolarOptions, "method"):
+        raise PolarError("method %r: this build has the classic method only" % (method,))
+    request = _core.PolarOptions()
+    request.profile = profile
+    request.re = _numbers(re, "--re")
+    request.alpha = _angles(alpha)
+    if hasattr(request, "method"):
+        request.method = method
+    for key, value in options.items():
+        if key in _FOLDER_OPTIONS:
+            raise TypeError("polar() returns its table; it takes no folder option %r" % key)
+        if key == "distributions":
+            raise TypeError("polar() returns polar.csv only; the polar tool writes the "
+                            "distributions (polar PROFILE ... --distributions LIST)")
+        if value is None:
+            continue
+        if not hasattr(request, key):
+            raise TypeError("polar() has no option %r (the polar tool's options: %s)" % (
+                key, ", ".join(k for k in dir(request) if not k.startswith("_")
+                               and k not in ("profile", "re", "alpha"))))
+        current = getattr(request, key)
+        option = "--" + key.replace("_", "-")
+        if isinstance(current, bool):
+            value = bool(value)
+        elif isinstance(current, int):
+            value = _whole(value, option)
+        elif isinstance(current, str):
+            value = str(value)
+        else:
+            value = _numbers(value, option)[0] if np.ndim(value) == 0 else value
+        setattr(request, key, value)
+    return request
+
+
 def polar_csv(profile, re, alpha, method="classic", threads=None, **options):
-    """polar.csv of the request as the polar tool writes it (text), with the tool's
-    standard output and standard error: (csv, report, messages). See polar()."""
-    arguments = ["--re", _list_text(re), "--alpha", _list_text(alpha)]
-    if method != "classic":
-        arguments += ["--method", str(method)]
-    if threads is not None:
-        arguments += ["--threads", _text(threads)]
-    arguments += _option_arguments(options)
+    """polar.csv of the request as the polar tool writes it (text), with what the tool
+    reports of the profile and the warnings of the runs: (csv, report, messages). See
+    polar()."""
+    if threads is None:
+        threads = 0  # one a core, as the tool's default
+    else:
+        threads = _whole(threads, "--threads")
+        if threads < 1:
+            raise PolarError("--threads: at least 1, not %d" % threads)
     folder = tempfile.mkdtemp(prefix="aerofoil-polar-")
     try:
         source = _profile_argument(profile, options.get("name"), folder)
-        output = os.path.join(folder, "out")
-        status, out, err = _core.run_polar([source] + arguments + ["-o", output])
-        csv = os.path.join(output, "polar.csv")
-        # polar.csv is written once every point has ended; a status other than 0 after it
-        # only says that no point has values, which the table shows.
-        if not os.path.exists(csv):
-            _raise_for(status, err)
-        with open(csv, encoding="utf-8", newline="") as file:
-            text = file.read()
+        request = _polar_options(source, re, alpha, method, options)
+        try:
+            text, report, messages = _core.polar_csv(request, threads)
+        except _core.RunError as error:
+            message = str(error)
+            if "cannot read" in message:
+                raise OSError(message) from None
+            raise PolarError(message) from None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    return text, out.decode("latin-1"), err.decode("latin-1")
+    return text, report.decode("latin-1"), messages.decode("latin-1")
 
 
 def polar(profile, re, alpha, method="classic", threads=None, **options):

@@ -27,8 +27,8 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._analysis import (PolarError, Profile, ProfileFile, _list_text, _text, polar_csv,
-                        profile as _load_profile, read_polar_csv)
+from ._analysis import (PolarError, Profile, ProfileFile, _angles, _list_text, _polar_options,
+                        _text, polar_csv, profile as _load_profile, read_polar_csv)
 
 __all__ = ["SweepError", "sweep", "MANIFEST_NAME"]
 
@@ -48,11 +48,11 @@ def _chunk_name(p, r):
     return "chunk-p%05d-r%03d.csv" % (p, r)
 
 
-def _run_chunk(payload, re_text, alpha_text, method, threads, options):
+def _run_chunk(payload, re_text, angles, method, threads, options):
     """One chunk on whichever process runs it: ("ok", polar.csv text) or, for a request
     the tool refuses, ("refused", message), which no retry would change."""
     try:
-        text, _, _ = polar_csv(payload, re_text, alpha_text, method, threads, **options)
+        text, _, _ = polar_csv(payload, re_text, angles, method, threads, **options)
     except PolarError as error:
         return ("refused", str(error))
     return ("ok", text)
@@ -156,8 +156,20 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     if not reynolds:
         raise SweepError("re: at least one Reynolds number is needed")
     alpha_text = _list_text(alpha)
+    try:
+        angles = _angles(alpha)
+    except PolarError as error:
+        raise SweepError(str(error)) from None
     option_texts = {k: _list_text(v) if not isinstance(v, bool) else v
                     for k, v in sorted(options.items()) if v is not None}
+
+    # The command's checks of every chunk's options, before any profile is read.
+    for value in reynolds:
+        try:
+            _core.check_polar_options(_polar_options("profile", value, angles, method,
+                                                     option_texts))
+        except (_core.RunError, PolarError) as error:
+            raise SweepError(str(error)) from None
 
     payloads, sources, manifest_profiles = [], [], []
     for source in profiles:
@@ -207,10 +219,10 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     try:
         if missing and client is None:
             for p, r in missing:
-                keep(p, r, _run_chunk(payloads[p], reynolds[r], alpha_text, method, threads,
+                keep(p, r, _run_chunk(payloads[p], reynolds[r], angles, method, threads,
                                       option_texts))
         elif missing:
-            _run_on_cluster(client, missing, payloads, reynolds, alpha_text, method,
+            _run_on_cluster(client, missing, payloads, reynolds, angles, method,
                             1 if threads is None else threads, option_texts, manifest,
                             retries, keep)
     finally:
@@ -228,14 +240,14 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     return result
 
 
-def _run_on_cluster(client, missing, payloads, reynolds, alpha_text, method, threads,
+def _run_on_cluster(client, missing, payloads, reynolds, angles, method, threads,
                     options, manifest, retries, keep):
     from distributed import as_completed
 
     digest = hashlib.sha256(json.dumps(manifest, sort_keys=True).encode()).hexdigest()[:16]
     futures = {}
     for p, r in missing:
-        future = client.submit(_run_chunk, payloads[p], reynolds[r], alpha_text, method,
+        future = client.submit(_run_chunk, payloads[p], reynolds[r], angles, method,
                                threads, options, key="aerofoil-%s-p%d-r%d" % (digest, p, r),
                                retries=retries, pure=False)
         futures[future] = (p, r)

@@ -138,7 +138,7 @@ BAD_POLAR_REQUESTS = [
     ((np.zeros(3), np.zeros(4)), 1e6, [0], {}, ValueError, "same length"),
     ("naca0012", 1e6, [0], {"transition": 2}, ValueError, "needs --xtr-upper"),
     ("naca0012", 1e6, [0], {"points": 80}, ValueError, "--points"),
-    ("naca0012", 1e6, [0], {"no_such_option": 1}, ValueError, "--no-such-option"),
+    ("naca0012", 1e6, [0], {"no_such_option": 1}, TypeError, "no option 'no_such_option'"),
     ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
     ("naca0012", 1e6, [0], {"distributions": [0]}, TypeError, "polar.csv only"),
     (42, 1e6, [0], {}, TypeError, "profile must be"),
