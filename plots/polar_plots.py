@@ -1,21 +1,27 @@
 #!/usr/bin/env python3
 """Plots of a polar written by the polar tool, drawn headless (Agg).
 
-    python3 plots/polar_plots.py FOLDER [-o OUT]
+    polar-plots FOLDER [-o OUT]
+
+(the installed command; from the sources, plots/polar_plots.py run by a python3
+that has matplotlib)
 
 From FOLDER/polar.csv: cl_alpha.png (CLGAMMA and CLP against the angle),
 drag_polar.png (CLGAMMA against CDSY), cm_alpha.png (quarter-chord moment, nose
 up positive). From every cp_*.csv: the -CP distribution of that angle with the
-stagnation, transition and turbulent-separation points marked. From every
-bl_*.csv: the displacement and momentum thicknesses, the shape factor and the
-skin friction (log scale, positive values) along each surface. Points that
-ended with turbulent separation (final values) are ringed; points without
-values are left out. Images are 800 x 600 pixels.
+stagnation, transition, laminar-separation and turbulent-separation points
+marked. From every bl_*.csv: the displacement and momentum thicknesses, the
+shape factor and the skin friction (log scale, positive values) along each
+surface. Points that ended with turbulent separation (final values) are ringed;
+points without values are left out, and the lines break there and where angles
+of the regular step are missing, instead of joining across. Images are
+800 x 600 pixels.
 """
 
 import argparse
 import csv
 import glob
+import math
 import os
 import sys
 
@@ -65,16 +71,43 @@ def with_values(rows):
     return [r for r in rows if r["status"] in ("completed", "separated")]
 
 
+def angle_step(angles):
+    """The regular step of a list of angles: the commonest spacing."""
+    gaps = [round(b - a, 6) for a, b in zip(angles, angles[1:]) if b > a]
+    return max(set(gaps), key=gaps.count) if gaps else None
+
+
+def with_gaps(rows, x_key, y_key):
+    """xs and ys in angle order, NaN (a break in the line) at every point
+    without a value and between angles further apart than 1.5 steps."""
+    rows = sorted(rows, key=lambda r: float(r["ALFA"]))
+    step = angle_step([float(r["ALFA"]) for r in rows])
+    xs, ys = [], []
+    previous = None
+    for r in rows:
+        alfa = float(r["ALFA"])
+        x, y = number(r, x_key), number(r, y_key)
+        if previous is not None and step and alfa - previous > 1.5 * step:
+            xs.append(math.nan)
+            ys.append(math.nan)
+        previous = alfa
+        if r["status"] not in ("completed", "separated") or None in (x, y):
+            x = y = math.nan
+        xs.append(x)
+        ys.append(y)
+    return xs, ys
+
+
 def plot_series(ax, rows, x_key, y_key, label, style="-", color=None):
-    """A line through every point with values; separated points open."""
-    rows = [r for r in with_values(rows)
-            if number(r, x_key) is not None and number(r, y_key) is not None]
-    if not rows:
+    """A line through the points with values, broken where values or angles
+    are missing; separated points open."""
+    xs, ys = with_gaps(rows, x_key, y_key)
+    if all(math.isnan(y) for y in ys):
         return None
-    xs = [number(r, x_key) for r in rows]
-    ys = [number(r, y_key) for r in rows]
     line, = ax.plot(xs, ys, style, color=color, label=label, marker="o",
                     markersize=4)
+    rows = [r for r in with_values(rows)
+            if number(r, x_key) is not None and number(r, y_key) is not None]
     sep = [r for r in rows if r["status"] == "separated"]
     if sep:
         ax.plot([number(r, x_key) for r in sep],
@@ -158,16 +191,22 @@ def pressure_plot(path, points, profile, out):
         if point is None or point["status"] not in ("completed", "separated"):
             continue
         key = "UPPER" if surface == "upper" else "LOWER"
-        # Separation drawn last and larger: it may lie at the other surface's
-        # transition point near the trailing edge.
-        for column, marker, size, name in (
-                ("XTR_", "s", 9, "transition"),
-                ("XSEP_", "X", 13, "turbulent separation")):
+        # Laminar separation is where transition is then assumed: an open
+        # diamond round the transition square. Turbulent separation drawn last
+        # and larger: it may lie at the other surface's transition point near
+        # the trailing edge.
+        for column, marker, size, name, zorder in (
+                ("XTR_", "s", 9, "transition", 4),
+                ("XLSEP_", "D", 14, "laminar separation", 5),
+                ("XSEP_", "X", 13, "turbulent separation", 6)):
             x = number(point, column + key)
             if x:
+                hollow = column == "XLSEP_"
                 ax.plot([x / 100.0], [interpolate(xs, ys, x / 100.0)], marker,
-                        color=color, markersize=size, markeredgecolor="black",
-                        zorder=4 if column == "XTR_" else 5,
+                        color=color, markersize=size,
+                        markerfacecolor="none" if hollow else color,
+                        markeredgecolor=color if hollow else "black",
+                        markeredgewidth=2 if hollow else 1, zorder=zorder,
                         label="{} ({})".format(name, surface))
     if point is not None and number(point, "XSTAG") is not None:
         ax.plot([number(point, "XSTAG") / 100.0], [-1.0], "o", color="black",
