@@ -70,7 +70,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
   r.DCLSEP = 0.0f;
   r.CDSY = 0.0f;
   for (int i = 1; i <= g.NP; ++i) c.VW(i) = 0.0f;
-  r.BLSTATUS = 0;
+  r.BLSTATUS = BoundaryLayerStatus::kCompleted;
   r.STRINT = 0.0f;
   r.STREXT = 0.0f;
   r.XSEPINT = 0.0f;
@@ -135,14 +135,15 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     if (c.PRGRAFBL) writeStationBlocks(c);
 
     if (status == MarchStatus::kCannotProceed || L.LAYERSTATE == LayerState::kThwaitesLimit) {
-      r.BLSTATUS = 2;
-    } else if (L.LAYERSTATE == LayerState::kTurbulentSeparation && r.BLSTATUS <= 0) {
-      r.BLSTATUS = 1;
+      r.BLSTATUS = BoundaryLayerStatus::kCannotProceed;
+    } else if (L.LAYERSTATE == LayerState::kTurbulentSeparation &&
+               r.BLSTATUS == BoundaryLayerStatus::kCompleted) {
+      r.BLSTATUS = BoundaryLayerStatus::kSeparated;
     }
 
     // Drag of the surface, from the last station it reached.
-    if (r.BLSTATUS == 2) continue;
-    if (r.BLSTATUS == 1) {
+    if (r.BLSTATUS == BoundaryLayerStatus::kCannotProceed) continue;
+    if (r.BLSTATUS == BoundaryLayerStatus::kSeparated) {
       // Carry TETA from where the marching stopped to the trailing edge with
       // TETA UEDGE^((H + 5) / 2) constant, and take the separated length off the
       // circulation lift, with the flow leaving along the trailing-edge panel.
@@ -164,7 +165,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     if (std::isfinite(cdsy)) {
       r.CDSY = cdsy;
     } else {
-      r.BLSTATUS = 2;
+      r.BLSTATUS = BoundaryLayerStatus::kCannotProceed;
     }
   }
 }

@@ -111,14 +111,14 @@ std::optional<CaseEnding> runCase(AirfoilRun& run, RunFiles& files) {
         *files.camlim, *files.grafic};
     computeBoundaryLayer(context);
 
-    if (layer.BLSTATUS == 0) {
+    if (layer.BLSTATUS == BoundaryLayerStatus::kCompleted) {
       frictionCoefficients(layer.FX, layer.FY, potential.COSA, potential.SINA, coefficients.CDF,
                            coefficients.CLF);
       d.SEPIND = layer.XSEPINT > 0.0f || layer.XSEPEXT > 0.0f;
       relaxTranspiration(d.ITER, d.SEPIND, layer.STRINT, layer.STREXT, run.geometry, d.VW, d.VWOLD);
       continue;
     }
-    if (layer.BLSTATUS == 1) {
+    if (layer.BLSTATUS == BoundaryLayerStatus::kSeparated) {
       // Turbulent separation ahead of 95 % of the chord: the case ends with the lift
       // of the circulation reduced for the separated flow.
       potential.CLGAMMA = static_cast<float>(static_cast<double>(potential.CLGAMMA) -

@@ -203,12 +203,26 @@ struct AeroCoefficients {
 enum class LayerState { kLaminar, kTransition, kThwaitesLimit, kTurbulentSeparation };
 enum class TransitionKind { kNone, kImposed, kCebeciSmith, kHRex, kLaminarSeparation };
 
+// How a boundary-layer pass ended, and with it the case: a case goes on to its next
+// pass while its passes complete, and ends as the first pass that does not.
+enum class BoundaryLayerStatus {
+  kCompleted,      // both surfaces marched to the trailing edge, or to a turbulent separation
+                   // aft of 95 % of the chord. As a case ending: all 21 passes ran, the
+                   // pass-20 table holds the results
+  kSeparated,      // turbulent separation (H reaching 2.4) at or ahead of 95 % of the chord
+                   // on either surface; the case ends with the final-values block (CLGAMMA
+                   // reduced by DCLSEP)
+  kCannotProceed,  // Thwaites' LAMBDA reached 0.25 (the laminar method left its range), a
+                   // march could not go on (MarchStatus::kCannotProceed), or the Squire-Young
+                   // drag is not finite; the case ends with the cannot-proceed message and
+                   // no final values
+};
+
 // Results of one boundary-layer pass, read by the run driver.
 struct BoundaryLayerResults {
-  int BLSTATUS =
-      0;            // 0 complete; 1 turbulent separation before 95 %; 2 laminar method out of range
-  float FX = 0.0f;  // friction force along x (integral of 0.5 CF UEDGE^2)
-  float FY = 0.0f;  // friction force along y
+  BoundaryLayerStatus BLSTATUS = BoundaryLayerStatus::kCompleted;
+  float FX = 0.0f;       // friction force along x (integral of 0.5 CF UEDGE^2)
+  float FY = 0.0f;       // friction force along y
   float CDSY = 0.0f;     // Squire-Young drag, both surfaces
   float DCLSEP = 0.0f;   // lift reduction for separation
   float STRINT = 0.0f;   // arc length of transition on the INTRADORSO, 0 when none

@@ -87,8 +87,8 @@ struct Distributions {
 // How the run of a point ended.
 enum class PointStatus {
   kCompleted,      // 21 passes
-  kSeparated,      // ended early with the final-values block (BLSTATUS 1)
-  kCannotProceed,  // ended early, no final values (BLSTATUS 2)
+  kSeparated,      // ended early with the final-values block (CaseEnding::kSeparated)
+  kCannotProceed,  // ended early, no final values (CaseEnding::kCannotProceed)
   kRunFailed,      // the run itself ended without the case (see `failure`)
 };
 

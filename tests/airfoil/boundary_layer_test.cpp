@@ -189,7 +189,7 @@ struct LaminarPlate : ::testing::Test {
 
 TEST_F(LaminarPlate, SquireYoungDragMatchesBlasiusAndTheWalkedFrictionForce) {
   const auto& r = rig.results();
-  EXPECT_EQ(r.BLSTATUS, 0);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(r.STRINT, 0.0f);
   EXPECT_EQ(r.STREXT, 0.0f);
   // Blasius: 2 x 1.328 / sqrt(RE) for both sides; Thwaites' 0.45 puts TETA 1 % above it.
@@ -240,7 +240,7 @@ TEST(BoundaryLayerPass, ImposedTransitionPositionsLieOnThePanelsHoldingTheirAbsc
   rig.setEdgeVelocity(bltest::plateArcs(), [](double x) { return std::tanh(x - 100.0); });
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
-  EXPECT_EQ(rig.results().BLSTATUS, 0);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_NEAR(rig.results().STREXT, 150.0f, 1e-4);  // x = 50 on the upper side
   EXPECT_NEAR(rig.results().STRINT, 50.0f, 1e-4);   // x = 50 on the lower side
   EXPECT_EQ(bltest::countOf(rig.camlimOut.text(), "ZONA TURBULENTA"), 2);
@@ -254,7 +254,7 @@ TEST(BoundaryLayerPass, ImposedLowerTransitionAtTheTrailingEdgeLeavesThatSideLam
   rig.setEdgeVelocity(bltest::plateArcs(), [](double x) { return std::tanh(x - 100.0); });
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
-  EXPECT_EQ(rig.results().BLSTATUS, 0);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(rig.results().STRINT, 0.0f);
   EXPECT_NEAR(rig.results().STREXT, 150.0f, 1e-4);
   EXPECT_EQ(bltest::countOf(rig.camlimOut.text(), "ZONA TURBULENTA"), 1);
@@ -267,7 +267,7 @@ TEST(BoundaryLayerPass, NonPositiveStagnationGradientEndsThePassWithoutPrintingN
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
-  EXPECT_EQ(r.BLSTATUS, 2);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCannotProceed);
   EXPECT_EQ(r.CDSY, 0.0f);
   EXPECT_TRUE(std::isfinite(r.FX));
   EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));

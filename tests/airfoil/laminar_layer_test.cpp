@@ -171,7 +171,7 @@ TEST_F(HiemenzSurface, LaminarToTheTrailingEdgeGivesNoTurbulentRowsAndNoTransiti
   EXPECT_EQ(rig.results().STREXT, 0.0f);
   EXPECT_EQ(countOf(rig.camlimOut.text(), "ZONA TURBULENTA"), 0);
   EXPECT_EQ(countOf(rig.geralOut.text(), "LOCALIZACAO"), 0);
-  EXPECT_EQ(rig.results().BLSTATUS, 0);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
 }
 
 TEST_F(HiemenzSurface, FirstRowIsTheStagnationPoint) {
@@ -296,7 +296,7 @@ TEST(ThwaitesMarch, StrongAccelerationStopsAtTheRangeLimitOfTheMethod) {
   });
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
-  EXPECT_EQ(rig.results().BLSTATUS, 2);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCannotProceed);
   EXPECT_EQ(rig.surface().LAYERSTATE, LayerState::kThwaitesLimit);
   EXPECT_NE(rig.geralOut.text().find(
                 "\r\n      ATINGIU-SE O LIMITE DE VALIDADE DO METODO DE THWAITES LAMBDA > 0.25\r\n"

@@ -85,7 +85,7 @@ struct TurbulentPlate : ::testing::Test {
 
 TEST_F(TurbulentPlate, TrailingEdgeAgreesWithTheOneFifthPowerLawPlate) {
   const auto& L = rig.surface();
-  ASSERT_EQ(rig.results().BLSTATUS, 0);
+  ASSERT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(L.XSEP, 0.0f);
   EXPECT_EQ(L.S, L.SEND);
   const int te = L.NG;
@@ -136,7 +136,7 @@ TEST(TurbulentSeparation, BeforeNinetyFivePerCentStopsTheSurfaceAndCorrectsTheLi
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
   const auto& L = rig.surface();
-  EXPECT_EQ(r.BLSTATUS, 1);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kSeparated);
   EXPECT_EQ(L.LAYERSTATE, LayerState::kTurbulentSeparation);
   EXPECT_EQ(r.XSEPINT, 0.0f);
   EXPECT_GT(r.XSEPEXT, 80.0f);
@@ -172,7 +172,7 @@ TEST(TurbulentSeparation, AftOfNinetyFivePerCentIsReportedAndTheMarchGoesOn) {
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
   const auto& L = rig.surface();
-  EXPECT_EQ(r.BLSTATUS, 0);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(L.LAYERSTATE, LayerState::kTransition);
   EXPECT_GT(r.XSEPEXT, 95.0f);
   EXPECT_EQ(L.XSEP, r.XSEPEXT);
@@ -198,7 +198,7 @@ TEST(TurbulentStart, TransitionAtAVeryLowRetetaEndsTheCaseWithoutPrintingGarbage
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
-  EXPECT_NE(r.BLSTATUS, 0);
+  EXPECT_NE(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_TRUE(std::isfinite(r.CDSY) && std::isfinite(r.FX) && std::isfinite(r.DCLSEP));
   EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));
   EXPECT_FALSE(bltest::printsNonFinite(rig.geralOut.text()));
