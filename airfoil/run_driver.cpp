@@ -270,6 +270,36 @@ RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSys
 
 }  // namespace
 
+std::string runOutcomeText(RunOutcome outcome, const std::string& problem) {
+  switch (outcome) {
+    case RunOutcome::kCompleted:
+      return "the deck ran to its closing records";
+    case RunOutcome::kEndOfDeck:
+      return "the run ended at the end of DADOS without its closing records";
+    case RunOutcome::kEndOfCoordinates:
+      return "the coordinate file ended before all its records were read";
+    case RunOutcome::kReynoldsTooLow:
+      return "the Reynolds number must exceed 100";
+    case RunOutcome::kSingularMatrix:
+      return "the influence matrix is singular";
+    case RunOutcome::kBadProfile:
+      return problem.empty() ? "the coordinate file was refused" : problem;
+  }
+  return "the run ended in an unknown way";
+}
+
+std::string_view caseEndingText(CaseEnding ending) {
+  switch (ending) {
+    case CaseEnding::kCompleted:
+      return "all 21 passes ran";
+    case CaseEnding::kSeparated:
+      return "turbulent separation, final values";
+    case CaseEnding::kCannotProceed:
+      return "the laminar method left its range";
+  }
+  return "the case ended in an unknown way";
+}
+
 RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
                       common::ReportWriter& console, std::string* problem, CaseObserver* observer) {
   // Start-up: an empty velocity spline with unit weights, the first pass of the run

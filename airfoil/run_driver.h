@@ -3,6 +3,7 @@
 // viscous-inviscid iteration.
 
 #include <string>
+#include <string_view>
 
 #include "airfoil/run_state.h"
 #include "common/channels.h"
@@ -21,6 +22,15 @@ enum class RunOutcome {
 
 // How a case ended: as the boundary-layer pass that ended it, kCompleted when none did.
 using CaseEnding = BoundaryLayerStatus;
+
+// How a run ended, in words, for the messages of the program and of the tools that run
+// it: "the influence matrix is singular"; `problem` is the reason of kBadProfile. Never
+// empty; kCompleted is "the deck ran to its closing records".
+std::string runOutcomeText(RunOutcome outcome, const std::string& problem);
+
+// How a case ended, in words: "all 21 passes ran", "turbulent separation, final values",
+// "the laminar method left its range".
+std::string_view caseEndingText(CaseEnding ending);
 
 // The results of one case, the very floats the reports print. Values of a pass are
 // those of the last pass that ran: pass 20 for a completed case (the pass-20

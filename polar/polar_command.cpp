@@ -224,12 +224,12 @@ int polarCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         break;
       case PointStatus::kSeparated:
         ++withValues;
-        out << where << ": turbulent separation, final values at ITER " << point.summary.ITER
-            << "\n";
+        out << where << ": " << airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)
+            << " at ITER " << point.summary.ITER << "\n";
         break;
       case PointStatus::kCannotProceed:
-        out << where << ": the laminar method left its range at ITER " << point.summary.ITER
-            << "; no values\n";
+        out << where << ": " << airfoil::caseEndingText(airfoil::CaseEnding::kCannotProceed)
+            << " at ITER " << point.summary.ITER << "; no values\n";
         break;
       case PointStatus::kRunFailed:
         err << "polar: " << where << ": " << point.failure << "\n";

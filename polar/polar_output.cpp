@@ -197,7 +197,10 @@ std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
   }
   if (separated.empty() && stopped.empty()) return "  every point ran its 21 passes";
   std::string note = " ";
-  if (!separated.empty()) note += " turbulent separation, final values at" + separated + ";";
+  if (!separated.empty()) {
+    note += " " + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) + " at" +
+            separated + ";";
+  }
   if (!stopped.empty()) note += " no values, not listed below, at" + stopped + ";";
   return note;
 }

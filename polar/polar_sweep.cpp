@@ -124,22 +124,10 @@ class PointCollector : public airfoil::CaseObserver {
   int cases_ = 0;
 };
 
+// Why a run gave no case: its outcome, or a deck that closed without one.
 std::string outcomeText(airfoil::RunOutcome outcome, const std::string& problem) {
-  switch (outcome) {
-    case airfoil::RunOutcome::kCompleted:
-      return "the run ended without its case";
-    case airfoil::RunOutcome::kEndOfDeck:
-      return "end of data in DADOS";
-    case airfoil::RunOutcome::kEndOfCoordinates:
-      return "end of data in the coordinate file";
-    case airfoil::RunOutcome::kReynoldsTooLow:
-      return "the Reynolds number is not above 100";
-    case airfoil::RunOutcome::kSingularMatrix:
-      return "the influence matrix is singular";
-    case airfoil::RunOutcome::kBadProfile:
-      return problem;
-  }
-  return "unknown run outcome";
+  if (outcome == airfoil::RunOutcome::kCompleted) return "the run ended without its case";
+  return airfoil::runOutcomeText(outcome, problem);
 }
 
 // The values of one boundary-layer block: the count line, then NG abscissae and NG
