@@ -48,6 +48,9 @@ const common::Layout& goOnCamlim();                   // CAMLIM
 const common::Layout& graficBlockTitle(int block);
 const common::Layout& graficCount();
 const common::Layout& graficArray();
+// A station value as graficArray prints it (E13.4: four significant digits), read back:
+// what a reader of GRAFIC gets for `value`.
+double graficPrintedValue(float value);
 }  // namespace blreport
 
 // Appends a reported station to the surface's store: x/c [%] XC, skin friction CF, and

@@ -105,10 +105,21 @@ std::optional<CaseEnding> runCase(AirfoilRun& run, RunFiles& files) {
 
     if (d.PRCAMLIM) writeIterationHeader(*files.camlim, p);
     if (d.PRGRAFBL) writeIterationHeader(*files.grafic, p);
-    BoundaryLayerContext context{
-        settings,      run.geometry, run.spline, run.KSTAG,   coefficients.SSTAG,   d.PRCAMLIM,
-        d.PRGRAFBL,    d.VW,         layer,      run.surface, run.transitionMemory, geral,
-        *files.camlim, *files.grafic};
+    BoundaryLayerContext context{settings,
+                                 run.geometry,
+                                 run.spline,
+                                 run.KSTAG,
+                                 coefficients.SSTAG,
+                                 d.PRCAMLIM,
+                                 d.PRGRAFBL,
+                                 d.VW,
+                                 layer,
+                                 run.surface,
+                                 run.transitionMemory,
+                                 geral,
+                                 *files.camlim,
+                                 *files.grafic,
+                                 d.BLREPORT ? &run.reportedStations : nullptr};
     computeBoundaryLayer(context);
 
     if (layer.BLSTATUS == BoundaryLayerStatus::kCompleted) {
@@ -243,6 +254,7 @@ RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSys
       run.boundaryLayer.CDSY = 0.0f;
       run.coefficients.CDF = 0.0f;
       run.coefficients.CLF = 0.0f;
+      run.reportedStations.reported = false;
       d.ITER = 0;
       const float ALFAdeg = run.settings.ALFA;  // the first pass turns ALFA into radians
       writeTitleBlock(geral, run.profile.PERFIL, run.settings.RE, ALFAdeg);

@@ -63,7 +63,8 @@ struct CaseSummary {
 
 // Told of every case as it ends, before the deck's continuation record is read. The
 // run object holds the state of the last pass (geometry, potential solution, boundary-
-// layer results) until the next case starts.
+// layer results) until the next case starts, and in run.reportedStations the stations
+// of both surfaces of pass 19 (the values of GRAFIC's blocks) when the case got there.
 class CaseObserver {
  public:
   virtual ~CaseObserver() = default;

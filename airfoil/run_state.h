@@ -231,6 +231,27 @@ struct BoundaryLayerResults {
   float XSEPEXT = 0.0f;  // x/c of turbulent separation on the EXTRADORSO [%], 0 when none
 };
 
+// The reported stations of one surface, from the stagnation point on: the values of
+// GRAFIC's boundary-layer blocks.
+struct StationStore {
+  int NG = 0;                             // stations in the store, 0..120
+  Table1<float, kStationCapacity> GXC;    // x/c [%]
+  Table1<float, kStationCapacity> GCF;    // CF; 1e30 at the stagnation point
+  Table1<float, kStationCapacity> GDS;    // DSTAR [% chord]
+  Table1<float, kStationCapacity> GH;     // H
+  Table1<float, kStationCapacity> GTETA;  // TETA [% chord]
+  Table1<float, kStationCapacity> GUED;   // UEDGE * DSTAR [% chord x free-stream speed]
+  Table1<float, kStationCapacity> GYP3;   // wall distance of y+ = 3 [% chord]
+};
+
+// The stations of both surfaces as the reported boundary-layer pass of a case (pass 19)
+// left them, for the run's observers; `reported` is false until that pass has marched.
+struct ReportedStations {
+  bool reported = false;
+  StationStore lower;  // INTRADORSO
+  StationStore upper;  // EXTRADORSO
+};
+
 // The state of the surface being marched, with its station store.
 struct SurfaceLayer {
   std::string_view NAME;  // "INTRADORSO" or "EXTRADORSO"
@@ -247,17 +268,10 @@ struct SurfaceLayer {
   LayerState LAYERSTATE = LayerState::kLaminar;
   bool ENDREACHED = false;
   bool PRINTROW = false;
-  float XSEP = 0.0f;                      // x/c of turbulent separation [%], 0 when none
-  int NG = 0;                             // stations in the store, 0..120
-  Table1<float, kStationCapacity> GXC;    // x/c [%]
-  Table1<float, kStationCapacity> GCF;    // CF
-  Table1<float, kStationCapacity> GDS;    // DSTAR
-  Table1<float, kStationCapacity> GH;     // H
-  Table1<float, kStationCapacity> GTETA;  // TETA
-  Table1<float, kStationCapacity> GUED;   // UEDGE * DSTAR
-  Table1<float, kStationCapacity> GYP3;   // wall distance of y+ = 3
-  int WALKPANEL = 0;                      // panel reached by distributeStep, 0 before it starts
-  float VWLAST = 0.0f;                    // transpiration velocity of the previous step
+  float XSEP = 0.0f;      // x/c of turbulent separation [%], 0 when none
+  StationStore stations;  // the reported stations of this surface
+  int WALKPANEL = 0;      // panel reached by distributeStep, 0 before it starts
+  float VWLAST = 0.0f;    // transpiration velocity of the previous step
 };
 
 // Memory of the transition criteria, kept for the whole run.
@@ -302,6 +316,7 @@ struct AirfoilRun {
   BoundaryLayerResults boundaryLayer;
   SurfaceLayer surface;
   TransitionMemory transitionMemory;
+  ReportedStations reportedStations;
 };
 
 }  // namespace airfoil
