@@ -78,9 +78,9 @@ void finishProfile(PolarProfile& profile, const sections::SectionProfile& sectio
 }
 
 void checkLimits(const PolarProfile& profile) {
-  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(
+  const std::vector<sections::ProfileLimitViolation> violations = sections::checkProfileLimits(
       sections::readCoordinateFile(profile.coordinateText, profile.origin));
-  if (!violations.empty()) {
+  if (sections::refusedByProgram(violations)) {
     throw common::RunError(profile.origin + " breaks the limits of the program's profile fit:\n" +
                            sections::describeViolations(violations));
   }
