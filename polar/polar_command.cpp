@@ -1,96 +1,85 @@
 #include "polar/polar_command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <limits>
 #include <optional>
 #include <thread>
 
+#include "common/command_line.h"
 #include "common/run_error.h"
+#include "polar/polar_journal.h"
+#include "polar/polar_options.h"
 #include "polar/polar_output.h"
 #include "polar/polar_sweep.h"
 #include "sections/number_text.h"
-#include "sections/profile_normalisation.h"
 #include "sections/starting_deck.h"
 
 namespace polar {
 
 namespace {
 
-constexpr int kRefused = 1;
-constexpr int kUsage = 2;
-constexpr std::size_t kMaxReynolds = 50;  // groups of a polar; more is a typo
+namespace fs = std::filesystem;
+using common::UsageError;
+
+constexpr int kRefused = common::kExitRefused;
+constexpr int kUsage = common::kExitUsage;
+constexpr int kSignalStatusBase = 128;  // the shell's status of a process ended by signal N
 constexpr unsigned kMaxThreads = 256;
 constexpr int kBarWidth = 40;
+constexpr std::size_t kNamesShown = 3;  // files named when a folder is refused
 const char* const kDefaultFolder = "polar-results";
 
-class UsageError : public common::RunError {
- public:
-  explicit UsageError(const std::string& message) : common::RunError(message, kUsage) {}
-};
-
-// "--name value" pairs and flags, and positional arguments.
-struct Options {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
+// The options as given (CLI11 keeps them as text; they are converted and checked here
+// before any work).
+struct Given {
+  const CLI::App* app = nullptr;
 
   std::optional<std::string> value(const std::string& key) const {
-    const auto found = values.find(key);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
+    const CLI::Option* option = app->get_option_no_throw(key);
+    if (option == nullptr || option->count() == 0) return std::nullopt;
+    return option->results().front();
   }
+  bool flag(const std::string& key) const { return app->get_option(key)->count() > 0; }
 };
 
-Options parseOptions(const std::vector<std::string>& args) {
-  static const std::vector<std::string> kValueKeys = {
-      "-o",          "--re",      "--alpha",         "--transition", "--xtr-upper",
-      "--xtr-lower", "--threads", "--distributions", "--points",     "--name"};
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (std::find(kValueKeys.begin(), kValueKeys.end(), arg) != kValueKeys.end()) {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      if (options.values.count(arg) > 0) throw UsageError(arg + " given twice");
-      options.values[arg] = args[++i];
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
-    } else {
-      options.positional.push_back(arg);
-    }
-  }
-  return options;
-}
-
-double realValue(const std::string& key, const std::string& text) {
+double realValue(const std::string& key, std::string_view text) {
   const std::optional<double> value = sections::parseReal(text);
-  if (!value) throw UsageError(key + " '" + text + "' is " + sections::whyNotReal(text));
+  if (!value) {
+    throw UsageError(key + " '" + std::string(text) + "' is " + sections::whyNotReal(text));
+  }
   return *value;
 }
 
-int wholeValue(const Options& options, const std::string& key, int fallback, int low, int high) {
-  const std::optional<std::string> text = options.value(key);
+std::optional<double> optionalReal(const Given& given, const std::string& key) {
+  const std::optional<std::string> text = given.value(key);
+  if (!text) return std::nullopt;
+  return realValue(key, *text);
+}
+
+// A whole number (its range is checked with the other options, by checkPolarOptions;
+// values beyond an int are held at its ends, out of every range).
+int wholeValue(const Given& given, const std::string& key, int fallback) {
+  const std::optional<std::string> text = given.value(key);
   if (!text) return fallback;
   const double value = realValue(key, *text);
-  if (value != std::floor(value) || value < low || value > high) {
-    throw UsageError(key + " takes a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high));
-  }
-  return static_cast<int>(value);
+  if (value != std::floor(value)) throw UsageError(key + " takes a whole number");
+  return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 std::vector<double> reynoldsList(const std::string& text) {
+  std::vector<std::string_view> items;
+  try {
+    items = sections::splitListItems(text);
+  } catch (const common::RunError& e) {
+    throw UsageError(std::string("--re: ") + e.what());
+  }
   std::vector<double> list;
-  for (std::string_view field : sections::splitFields(text)) {
-    const double RE = realValue("--re", std::string(field));
-    if (!(RE > 100.0)) throw UsageError("--re: every Reynolds number must be above 100");
-    list.push_back(RE);
-  }
-  if (list.empty()) throw UsageError("--re needs at least one Reynolds number");
-  if (list.size() > kMaxReynolds) {
-    throw UsageError("--re: more than " + std::to_string(kMaxReynolds) + " Reynolds numbers");
-  }
+  for (std::string_view item : items) list.push_back(realValue("--re", item));
   return list;
 }
 
@@ -102,32 +91,174 @@ std::vector<double> angleList(const std::string& key, const std::string& text) {
   }
 }
 
-TransitionOption transitionOption(const Options& options) {
-  TransitionOption t;
-  t.ITRANS = wholeValue(options, "--transition", 1, 0, 5);
-  const bool upper = t.ITRANS == 2 || t.ITRANS == 4;
-  const bool lower = t.ITRANS == 3 || t.ITRANS == 4;
-  const auto position = [&](const std::string& key, bool needed) {
-    const std::optional<std::string> text = options.value(key);
-    if (!needed) {
-      if (text) throw UsageError(key + " goes with --transition 2, 3 or 4 only");
-      return 0.0;
-    }
-    if (!text) throw UsageError("--transition " + std::to_string(t.ITRANS) + " needs " + key);
-    const double x = realValue(key, *text);
-    if (!(x >= 0.0 && x <= 100.0)) throw UsageError(key + " is 0 to 100 (% chord)");
-    return x;
-  };
-  t.XTREXT = position("--xtr-upper", upper);
-  t.XTRINT = position("--xtr-lower", lower);
-  return t;
+// The command line of polar.
+void declareCommandLine(CLI::App& app) {
+  common::setCommandLineRules(app, AERO_VERSION);
+  app.footer(R"(PROFILE is the program's coordinate file (used as it is), a Selig or Lednicer
+database file (imported and resampled as "profile import" does, --points stations
+per surface, default 40), or a NACA designation such as naca0012 or "NACA 23012".
+Every point is a run of its own on the deck the airfoil program would read: the
+coordinate file, one Reynolds number, one angle, 21 passes.
+
+Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
+Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
+transition x/c), polar.csv and polar.jsonl (every quantity and status of every
+point), profile.dat (the coordinate file the runs read), polar.journal (the points
+as they ended, for --resume), and for each angle of --distributions
+cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv. polar.jsonl gets each point as it
+ends and is rewritten in the request's order at the end. Plot them with
+plots/polar_plots.py.
+
+Interrupted (Ctrl-C, SIGTERM): no new point starts, the running ones end, and the
+files are written with the points not computed marked "interrupted"; the same
+command with --resume computes only those. A folder holding another request's
+files is refused (nothing changes) unless --force, which removes the files of the
+names above (and no other) first.
+
+Exit status: 0 done (points that ended early are marked in the files), 1 input
+refused, a folder refused, a file not writable or no point with values, 2 usage,
+128 + N interrupted by signal N (130 for SIGINT).)");
+  app.add_option("PROFILE", "coordinate file, database file or NACA designation")->required();
+  app.add_option("--re", "Reynolds numbers, e.g. 1e6,3e6")->type_name("LIST")->required();
+  app.add_option("--alpha", "angles [deg], first:last:step (e.g. -4:12:1) or a,b,c")
+      ->type_name("LIST")
+      ->required();
+  app.add_option("-o", "where the files go (default polar-results)")->type_name("FOLDER");
+  app.add_option("--transition",
+                 "0 H-Rex, 1 Cebeci & Smith (default), 2 imposed on the upper surface at "
+                 "--xtr-upper, 3 on the lower at --xtr-lower, 4 on both [% chord]")
+      ->type_name("N");
+  app.add_option("--xtr-upper", "imposed transition on the upper surface [% chord]")
+      ->type_name("X");
+  app.add_option("--xtr-lower", "imposed transition on the lower surface [% chord]")
+      ->type_name("X");
+  app.add_option("--distributions",
+                 "angles (among --alpha) whose pressure and boundary-layer distributions are "
+                 "written")
+      ->type_name("LIST");
+  app.add_option("--threads", "points computed at once (default: every core)")->type_name("N");
+  app.add_option("--points", "stations per surface of an imported or NACA profile (3 to 50)")
+      ->type_name("N");
+  app.add_option("--name", "the name of an imported or NACA profile")->type_name("TEXT");
+  app.add_flag("--resume")
+      ->description("go on with an interrupted polar of the same command in FOLDER");
+  app.add_flag("--force")->description("replace the files of another request in FOLDER");
 }
 
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) throw common::RunError("cannot write " + path.string(), kRefused);
+PolarOptions polarOptions(const Given& given) {
+  PolarOptions options;
+  options.profile = *given.value("PROFILE");
+  options.name = given.value("--name").value_or("");
+  options.reynolds = reynoldsList(*given.value("--re"));
+  options.angles = angleList("--alpha", *given.value("--alpha"));
+  options.transition = wholeValue(given, "--transition", options.transition);
+  options.upperTransition = optionalReal(given, "--xtr-upper");
+  options.lowerTransition = optionalReal(given, "--xtr-lower");
+  if (const std::optional<std::string> text = given.value("--distributions")) {
+    options.distributionAngles = angleList("--distributions", *text);
+  }
+  options.surfacePoints = wholeValue(given, "--points", options.surfacePoints);
+  return options;
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw common::RunError("cannot read " + path.string(), kRefused);
+  return text;
+}
+
+// Writes a whole file under its own name with ".tmp" added, then renames it: a reader
+// (or an interruption) never meets a file half written.
+void writeFile(const fs::path& path, const std::string& text) {
+  fs::path working = path;
+  working += ".tmp";
+  {
+    std::ofstream file(working, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) throw common::RunError("cannot write " + path.string(), kRefused);
+  }
+  std::error_code error;
+  fs::rename(working, path, error);
+  if (error) throw common::RunError("cannot write " + path.string() + ": " + error.message());
+}
+
+// A file that grows a line at a time, each line handed to the system once written. It
+// starts as `start`, written whole under another name and renamed, so that an earlier
+// version of the file is replaced in one step.
+class AppendedFile {
+ public:
+  AppendedFile(const fs::path& path, const std::string& start) : path_(path) {
+    writeFile(path, start);
+    file_.open(path, std::ios::binary | std::ios::app);
+    if (!file_) throw common::RunError("cannot write " + path_.string(), kRefused);
+  }
+  void append(const std::string& text) {
+    file_ << text << std::flush;
+    if (!file_) throw common::RunError("cannot write " + path_.string(), kRefused);
+  }
+
+ private:
+  fs::path path_;
+  std::ofstream file_;
+};
+
+// The files of our names in `folder`, sorted.
+std::vector<std::string> polarFilesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (isPolarFileName(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether the results folder may take the files of `request`, decided before any file
+// changes: a folder without files of our names, or holding the journal of this very
+// request, may; --force clears the files of our names (and only those); --resume needs
+// the journal of this request. Returns the journal's text when resuming.
+std::string claimFolder(const fs::path& folder, const PolarRequest& request, bool resume,
+                        bool force) {
+  std::error_code error;
+  if (fs::exists(folder, error) && !fs::is_directory(folder, error)) {
+    throw common::RunError(folder.string() + " is not a folder", kRefused);
+  }
+  const std::vector<std::string> ours = polarFilesIn(folder);
+  const fs::path journal = folder / kJournalFile;
+  const std::string journalText =
+      fs::is_regular_file(journal, error) ? readText(journal) : std::string();
+  const bool sameRequest = journalIdentity(journalText) == requestIdentity(request);
+  if (resume) {
+    if (!sameRequest) {
+      throw common::RunError(
+          "nothing to resume in " + folder.string() + ": " +
+              (journalText.empty() ? "no polar.journal there"
+                                   : "its polar.journal is of another request (another "
+                                     "profile, list, option or version)"),
+          kRefused);
+    }
+    return journalText;
+  }
+  if (ours.empty() || sameRequest) return {};
+  if (!force) {
+    std::string shown;
+    for (std::size_t k = 0; k < std::min(ours.size(), kNamesShown); ++k) {
+      shown += (k > 0 ? ", " : "") + ours[k];
+    }
+    if (ours.size() > kNamesShown) shown += ", ...";
+    throw common::RunError(folder.string() + " holds the files of another polar (" + shown +
+                               "); nothing was changed. Use another -o, --resume to go on with "
+                               "the same command, or --force to replace them",
+                           kRefused);
+  }
+  for (const std::string& name : ours) {
+    fs::remove(folder / name, error);
+    if (error) throw common::RunError("cannot remove " + (folder / name).string(), kRefused);
+  }
+  return {};
 }
 
 // The bar, redrawn in place: "[#####-----]  12/34 points".
@@ -135,118 +266,178 @@ class ProgressBar {
  public:
   ProgressBar(std::ostream& err, bool shown) : err_(err), shown_(shown) {}
   void update(std::size_t done, std::size_t total) {
-    if (!shown_) return;
+    if (!shown_ || total == 0) return;
     const auto filled = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) *
                                          static_cast<double>(kBarWidth));
     err_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
          << std::string(static_cast<std::size_t>(kBarWidth - filled), '-') << "] " << done << "/"
          << total << " points" << std::flush;
-    if (done == total) err_ << "\r" << std::string(kBarWidth + 32, ' ') << "\r" << std::flush;
+    drawn_ = true;
+    if (done == total) clear();
+  }
+  // Takes the bar off its line, for a message.
+  void clear() {
+    if (!shown_ || !drawn_) return;
+    err_ << "\r" << std::string(kBarWidth + 32, ' ') << "\r" << std::flush;
+    drawn_ = false;
   }
 
  private:
   std::ostream& err_;
   bool shown_;
+  bool drawn_ = false;
 };
 
-int polarCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                 bool progressBar) {
-  const Options options = parseOptions(args);
-  if (options.positional.size() != 1) {
-    throw UsageError("expected one profile: polar PROFILE --re LIST --alpha LIST");
+std::string pointPlace(const PolarPoint& point) {
+  return "RE " + reynoldsTag(point.requestedRE) + ", alpha " + angleTag(point.requestedALFA);
+}
+
+// What a point that ended has to say, on the standard error: the points that ended
+// early, the runs that failed, distributions that could not be read.
+std::string pointMessages(const PolarPoint& point) {
+  const std::string where = "polar: " + pointPlace(point) + ": ";
+  std::string text;
+  switch (point.status) {
+    case PointStatus::kSeparated:
+      text += where + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) +
+              " at ITER " + std::to_string(point.summary.ITER) + "\n";
+      break;
+    case PointStatus::kCannotProceed:
+      text += where + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kCannotProceed)) +
+              " at ITER " + std::to_string(point.summary.ITER) + "; no values\n";
+      break;
+    case PointStatus::kRunFailed:
+      text += where + point.failure + "\n";
+      break;
+    case PointStatus::kCompleted:
+    case PointStatus::kInterrupted:
+      break;
   }
-  PolarRequest request;
-  if (!options.value("--re")) throw UsageError("missing --re");
-  if (!options.value("--alpha")) throw UsageError("missing --alpha");
-  request.reynolds = reynoldsList(*options.value("--re"));
-  request.angles = angleList("--alpha", *options.value("--alpha"));
-  request.transition = transitionOption(options);
-  if (const std::optional<std::string> text = options.value("--distributions")) {
-    request.distributionAngles = angleList("--distributions", *text);
-    for (double a : request.distributionAngles) {
-      if (std::none_of(request.angles.begin(), request.angles.end(),
-                       [&](double b) { return sameAngle(a, b); })) {
-        throw UsageError("--distributions: " + sections::formatFixed(a, 4) +
-                         " is not one of the angles");
-      }
-    }
+  if (point.status != PointStatus::kRunFailed && !point.failure.empty()) {
+    text += where + "no boundary-layer distributions: " + point.failure + "\n";
   }
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const auto threads = static_cast<unsigned>(wholeValue(
-      options, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)), 1, kMaxThreads));
-  const int surfacePoints = wholeValue(options, "--points", sections::kDefaultSurfacePoints,
-                                       sections::kMinSurfacePoints, sections::kMaxSurfacePoints);
-  const std::filesystem::path folder = options.value("-o").value_or(kDefaultFolder);
+  return text;
+}
 
-  try {
-    request.profile = loadPolarProfile(options.positional[0], options.value("--name").value_or(""),
-                                       surfacePoints);
-  } catch (const common::RunError& e) {
-    throw common::RunError(e.what(), kRefused);
-  }
-  out << request.profile.origin << ": " << request.profile.name << "\n"
-      << request.profile.description;
+void writeDistributions(const fs::path& folder, const PolarPoint& point) {
+  if (!point.hasDistributions || point.status == PointStatus::kRunFailed) return;
+  const std::string name =
+      "re" + reynoldsTag(point.requestedRE) + "_a" + angleTag(point.requestedALFA) + ".csv";
+  writeFile(folder / ("cp_" + name), pressureCsv(point));
+  writeFile(folder / ("bl_" + name), boundaryLayerCsv(point));
+}
 
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) throw common::RunError("cannot create " + folder.string() + ": " + error.message());
-  writeFile(folder / kPolarCoordinateFile, request.profile.coordinateText);
-
-  ProgressBar bar(err, progressBar);
-  const std::vector<PolarPoint> points = runPolar(
-      request, threads, [&](std::size_t done, std::size_t total) { bar.update(done, total); });
-
+// The tables, polar.csv and polar.jsonl of `points`, in the request's order.
+void writeResults(const fs::path& folder, const PolarRequest& request,
+                  const std::vector<PolarPoint>& points) {
   const std::size_t perGroup = request.angles.size();
   for (std::size_t g = 0; g < request.reynolds.size(); ++g) {
     const auto first = points.begin() + static_cast<std::ptrdiff_t>(g * perGroup);
     const std::vector<PolarPoint> group(first, first + static_cast<std::ptrdiff_t>(perGroup));
-    const std::string tag = reynoldsTag(request.reynolds[g]);
-    writeFile(folder / ("polar_re" + tag + ".txt"),
+    writeFile(folder / ("polar_re" + reynoldsTag(request.reynolds[g]) + ".txt"),
               xfoilPolarText(request, request.reynolds[g], group));
-    for (const PolarPoint& point : group) {
-      if (!point.hasDistributions || point.status == PointStatus::kRunFailed) continue;
-      const std::string name = "re" + tag + "_a" + angleTag(point.requestedALFA) + ".csv";
-      writeFile(folder / ("cp_" + name), pressureCsv(point));
-      writeFile(folder / ("bl_" + name), boundaryLayerCsv(point));
-    }
   }
   writeFile(folder / "polar.csv", polarCsv(request, points));
   writeFile(folder / "polar.jsonl", polarJsonLines(request, points));
+}
 
-  std::size_t withValues = 0;
+int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool progressBar,
+                 const std::function<int()>& interruption) {
+  // Every option is converted and checked before any file is read or written.
+  const Given given{&app};
+  const PolarOptions options = polarOptions(given);
+  checkPolarOptions(options);
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const int threads =
+      wholeValue(given, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)));
+  if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
+    throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
+  }
+  const fs::path folder = given.value("-o").value_or(kDefaultFolder);
+  const bool resume = given.flag("--resume");
+  const bool force = given.flag("--force");
+  if (resume && force) throw UsageError("--resume and --force do not go together");
+
+  const PolarRequest request = polarRequest(options);
+  out << request.profile.origin << ": " << request.profile.name << "\n"
+      << request.profile.description;
+
+  const std::string journalText = claimFolder(folder, request, resume, force);
+  std::vector<PolarPoint> points = pendingPoints(request);
+  std::vector<std::size_t> kept;  // points of the journal, in the order they ended
+  if (resume) {
+    readJournal(journalText, request, points);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+      if (points[k].status != PointStatus::kInterrupted) kept.push_back(k);
+    }
+  }
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw common::RunError("cannot create " + folder.string() + ": " + error.message());
+  writeFile(folder / kPolarCoordinateFile, request.profile.coordinateText);
+
+  // The journal and polar.jsonl start again with the points already ended, then take
+  // each point as it ends.
+  std::string journalStart = journalHeader(request);
+  std::string jsonStart = polarJsonMetadata(request);
+  for (std::size_t k : kept) {
+    journalStart += journalLine(k, points[k]);
+    jsonStart += polarJsonRecord(request, points[k]);
+  }
+  AppendedFile journal(folder / kJournalFile, journalStart);
+  AppendedFile liveJson(folder / "polar.jsonl", jsonStart);
+  if (!kept.empty()) {
+    out << "resuming: " << kept.size() << " of " << points.size() << " point(s) already done\n";
+  }
+
+  ProgressBar bar(err, progressBar);
   bool warned = false;
-  for (const PolarPoint& point : points) {
-    const double alfa = point.requestedALFA;
-    const std::string where = "RE " + reynoldsTag(point.requestedRE) + ", alpha " + angleTag(alfa);
-    switch (point.status) {
-      case PointStatus::kCompleted:
-        ++withValues;
-        break;
-      case PointStatus::kSeparated:
-        ++withValues;
-        out << where << ": " << airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)
-            << " at ITER " << point.summary.ITER << "\n";
-        break;
-      case PointStatus::kCannotProceed:
-        out << where << ": " << airfoil::caseEndingText(airfoil::CaseEnding::kCannotProceed)
-            << " at ITER " << point.summary.ITER << "; no values\n";
-        break;
-      case PointStatus::kRunFailed:
-        err << "polar: " << where << ": " << point.failure << "\n";
-        break;
-    }
-    if (point.status != PointStatus::kRunFailed && !point.failure.empty()) {
-      err << "polar: " << where << ": no boundary-layer distributions: " << point.failure << "\n";
-    }
+  SweepControl control;
+  control.stopRequested = [&] { return interruption && interruption() != 0; };
+  control.pointEnded = [&](std::size_t k, const PolarPoint& point) {
+    writeDistributions(folder, point);
+    journal.append(journalLine(k, point));
+    liveJson.append(polarJsonRecord(request, point));
+    std::string messages = pointMessages(point);
     if (!point.console.empty() && !warned) {
-      err << "polar: the program warned:\n" << point.console;
+      messages += "polar: the program warned:\n" + point.console;
       warned = true;
     }
+    if (!messages.empty()) {
+      bar.clear();
+      err << messages;
+    }
+  };
+  control.progress = [&](std::size_t done, std::size_t total) { bar.update(done, total); };
+  runPolarPoints(request, static_cast<unsigned>(threads), points, control);
+  bar.clear();
+  writeResults(folder, request, points);
+  // The journal too in the request's order, so that every file of a folder is the same
+  // whatever the number of threads.
+  std::string orderedJournal = journalHeader(request);
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (points[k].status != PointStatus::kInterrupted) orderedJournal += journalLine(k, points[k]);
+  }
+  writeFile(folder / kJournalFile, orderedJournal);
+
+  std::size_t withValues = 0, interrupted = 0;
+  for (const PolarPoint& point : points) {
+    if (point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated) {
+      ++withValues;
+    }
+    if (point.status == PointStatus::kInterrupted) ++interrupted;
   }
   out << "wrote " << (folder / "polar.csv").string() << ", polar.jsonl and "
       << request.reynolds.size() << " polar table(s): " << points.size() << " point(s), "
-      << withValues << " with values, on " << std::min<std::size_t>(threads, points.size())
-      << " thread(s)\n";
+      << withValues << " with values, on "
+      << std::min<std::size_t>(static_cast<std::size_t>(threads), points.size()) << " thread(s)\n";
+  if (interrupted > 0) {
+    const int signal = interruption ? interruption() : 0;
+    err << "polar: interrupted: " << points.size() - interrupted << " of " << points.size()
+        << " point(s) done, the others marked \"interrupted\"; the same command with --resume "
+           "computes them\n";
+    return kSignalStatusBase + signal;
+  }
   if (withValues == 0) throw common::RunError("no point has values", kRefused);
   return 0;
 }
@@ -254,50 +445,26 @@ int polarCommand(const std::vector<std::string>& args, std::ostream& out, std::o
 }  // namespace
 
 std::string polarUsage() {
-  return R"(polar: the polar of a profile by the airfoil analysis, run in-process
-
-  polar PROFILE --re LIST --alpha LIST [-o FOLDER] [--transition N]
-        [--xtr-upper X] [--xtr-lower X] [--distributions LIST] [--threads N]
-        [--points N] [--name TEXT]
-
-  PROFILE is the program's coordinate file (used as it is), a Selig or Lednicer
-  database file (imported and resampled as "profile import" does, --points
-  stations per surface, default 40), or a NACA designation such as naca0012 or
-  "NACA 23012". Every point is a run of its own on the deck the airfoil program
-  would read: the coordinate file, one Reynolds number, one angle, 21 passes.
-
-  --re LIST             Reynolds numbers, e.g. 1e6,3e6
-  --alpha LIST          angles [deg], first:last:step (e.g. -4:12:1) or a,b,c
-  --transition N        0 H-Rex, 1 Cebeci & Smith (default), 2 imposed on the
-                        upper surface at --xtr-upper, 3 on the lower at
-                        --xtr-lower, 4 on both [% chord]
-  --distributions LIST  angles (among --alpha) whose pressure and boundary-layer
-                        distributions are written
-  --threads N           points computed at once (default: every core)
-  -o FOLDER             where the files go (default polar-results)
-
-  Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA,
-  CD = Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
-  transition x/c), polar.csv and polar.jsonl (every quantity and status of every
-  point), profile.dat (the coordinate file the runs read), and for each angle of
-  --distributions cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv. Plot them with
-  plots/polar_plots.py.
-
-Exit status: 0 done (points that ended early are marked in the files), 1 input
-refused, a file not writable or no point with values, 2 usage.
-)";
+  CLI::App app("polar: the polar of a profile by the airfoil analysis, run in-process", "polar");
+  declareCommandLine(app);
+  return app.help();
 }
 
 int runPolarCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                    bool progressBar) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-    (args.empty() ? err : out) << polarUsage();
-    return args.empty() ? kUsage : 0;
+                    bool progressBar, const std::function<int()>& interruption) {
+  if (args.empty()) {
+    err << polarUsage();
+    return kUsage;
+  }
+  CLI::App app("polar: the polar of a profile by the airfoil analysis, run in-process", "polar");
+  declareCommandLine(app);
+  if (const std::optional<int> status = common::parseCommandLine(app, args, out, err)) {
+    return *status;
   }
   try {
-    return polarCommand(args, out, err, progressBar);
+    return polarCommand(app, out, err, progressBar, interruption);
   } catch (const UsageError& error) {
-    err << "polar: " << error.what() << " (see polar --help)\n";
+    err << common::usageLine("polar", error.what());
     return kUsage;
   } catch (const std::exception& error) {
     err << "polar: error: " << error.what() << "\n";

@@ -120,6 +120,11 @@ bool lowerImposed(const TransitionOption& t) {
   return t.ITRANS == 3 || t.ITRANS == 4;
 }
 
+// Whether the point's run read its case: RE and ALFA are then those of the run.
+bool caseRead(const PolarPoint& point) {
+  return point.status != PointStatus::kRunFailed && point.status != PointStatus::kInterrupted;
+}
+
 bool hasValues(const PolarPoint& point) {
   return point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated;
 }
@@ -140,7 +145,7 @@ struct Column {
 std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& point) {
   const airfoil::CaseSummary& s = point.summary;
   const bool values = hasValues(point);
-  const bool ran = point.status != PointStatus::kRunFailed;
+  const bool ran = caseRead(point);
   const auto stored = [&](float v) {
     return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
   };
@@ -183,25 +188,30 @@ std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& 
 // One line on the points of a table that ended early; no word of it is a column name,
 // so that readers looking for the column header do not stop there.
 std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
-  std::string separated, stopped;
+  std::string separated, stopped, interrupted;
   for (const PolarPoint& point : points) {
-    const std::string angle = sections::formatFixed(point.status == PointStatus::kRunFailed
-                                                        ? point.requestedALFA
-                                                        : static_cast<double>(point.summary.ALFA),
-                                                    3);
+    const std::string angle = sections::formatFixed(
+        caseRead(point) ? static_cast<double>(point.summary.ALFA) : point.requestedALFA, 3);
     if (point.status == PointStatus::kSeparated) {
       separated += " " + angle + " (ITER " + std::to_string(point.summary.ITER) + ")";
+    } else if (point.status == PointStatus::kInterrupted) {
+      interrupted += " " + angle;
     } else if (!hasValues(point)) {
       stopped += " " + angle;
     }
   }
-  if (separated.empty() && stopped.empty()) return "  every point ran its 21 passes";
+  if (separated.empty() && stopped.empty() && interrupted.empty()) {
+    return "  every point ran its 21 passes";
+  }
   std::string note = " ";
   if (!separated.empty()) {
     note += " " + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) + " at" +
             separated + ";";
   }
   if (!stopped.empty()) note += " no values, not listed below, at" + stopped + ";";
+  if (!interrupted.empty()) {
+    note += " interrupted before it ran, not listed below, at" + interrupted + ";";
+  }
   return note;
 }
 
@@ -246,6 +256,8 @@ const char* statusName(PointStatus status) {
       return "cannot-proceed";
     case PointStatus::kRunFailed:
       return "run-failed";
+    case PointStatus::kInterrupted:
+      return "interrupted";
   }
   return "";
 }
@@ -324,7 +336,7 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
   return text;
 }
 
-std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarPoint>& points) {
+std::string polarJsonMetadata(const PolarRequest& request) {
   const auto list = [](const std::vector<double>& values) {
     std::string text = "[";
     for (double v : values) {
@@ -345,22 +357,29 @@ std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarP
       ",\"XTREXT\":" + (upperImposed(t) ? exact(t.XTREXT) : "null") +
       ",\"XTRINT\":" + (lowerImposed(t) ? exact(t.XTRINT) : "null") +
       ",\"passes\":21,\"units\":{\"x/c\":\"% chord\",\"angles\":\"deg\"}}\n";
-  for (const PolarPoint& point : points) {
-    std::string record = "{\"record\":\"point\"";
-    for (const Column& column : pointColumns(request, point)) {
-      if (column.setting) continue;
-      record += ",\"" + std::string(column.name) + "\":";
-      if (!column.value) {
-        record += "null";
-      } else if (std::string_view(column.name) == "status") {
-        record += jsonText(*column.value);
-      } else {
-        record += *column.value;
-      }
+  return text;
+}
+
+std::string polarJsonRecord(const PolarRequest& request, const PolarPoint& point) {
+  std::string record = "{\"record\":\"point\"";
+  for (const Column& column : pointColumns(request, point)) {
+    if (column.setting) continue;
+    record += ",\"" + std::string(column.name) + "\":";
+    if (!column.value) {
+      record += "null";
+    } else if (std::string_view(column.name) == "status") {
+      record += jsonText(*column.value);
+    } else {
+      record += *column.value;
     }
-    record += ",\"failure\":" + (point.failure.empty() ? "null" : jsonText(point.failure));
-    text += record + "}\n";
   }
+  record += ",\"failure\":" + (point.failure.empty() ? "null" : jsonText(point.failure));
+  return record + "}\n";
+}
+
+std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarPoint>& points) {
+  std::string text = polarJsonMetadata(request);
+  for (const PolarPoint& point : points) text += polarJsonRecord(request, point);
   return text;
 }
 

@@ -16,7 +16,8 @@
 //   Bot_Xtr  the same on the INTRADORSO
 // The blank lines of XFOIL's twelve header lines carry these notes and the points that
 // ended early, so that readers which skip twelve lines or look for the dashed line
-// still find the table. Points that cannot proceed have no row there.
+// still find the table. Points that cannot proceed, and points of an interrupted sweep
+// that never ran, have no row there.
 
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ std::string reynoldsTag(double RE);
 // "4", "-2.5": an angle for file names.
 std::string angleTag(double ALFA);
 
-// "completed", "separated", "cannot-proceed", "run-failed".
+// "completed", "separated", "cannot-proceed", "run-failed", "interrupted".
 const char* statusName(PointStatus status);
 
 // The XFOIL-layout table of the points of one Reynolds number (`points` in angle order).
@@ -48,6 +49,9 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
 
 // A metadata record, then one record per point (LF ends).
 std::string polarJsonLines(const PolarRequest& request, const std::vector<PolarPoint>& points);
+// The metadata record of polarJsonLines, and the record of one point (each a line).
+std::string polarJsonMetadata(const PolarRequest& request);
+std::string polarJsonRecord(const PolarRequest& request, const PolarPoint& point);
 
 // Pressure of the last pass, one row per panel: RE, ALFA, panel, surface, XCP, YCP, CP.
 std::string pressureCsv(const PolarPoint& point);

@@ -257,27 +257,64 @@ bool sameAngle(double a, double b) {
   return sections::formatFixed(a, 4) == sections::formatFixed(b, 4);
 }
 
+std::vector<PolarPoint> pendingPoints(const PolarRequest& request) {
+  std::vector<PolarPoint> points;
+  for (double RE : request.reynolds) {
+    for (double ALFA : request.angles) {
+      PolarPoint& point = points.emplace_back();
+      point.requestedRE = RE;
+      point.requestedALFA = ALFA;
+      point.status = PointStatus::kInterrupted;
+    }
+  }
+  return points;
+}
+
 std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
                                  const PolarProgress& progress) {
+  std::vector<PolarPoint> points = pendingPoints(request);
+  SweepControl control;
+  control.progress = progress;
+  runPolarPoints(request, threads, points, control);
+  return points;
+}
+
+void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<PolarPoint>& points,
+                    const SweepControl& control) {
   const std::size_t perGroup = request.angles.size();
-  const std::size_t total = request.reynolds.size() * perGroup;
-  std::vector<PolarPoint> points(total);
+  std::vector<std::size_t> todo;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (points[k].status == PointStatus::kInterrupted) todo.push_back(k);
+  }
+  const std::size_t total = todo.size();
   std::atomic<std::size_t> next{0};
-  std::mutex progressMutex;
+  std::atomic<bool> failed{false};
+  std::mutex endedMutex;
+  std::exception_ptr failure;
   std::size_t done = 0;
 
   const auto work = [&] {
     const auto run = std::make_unique<airfoil::AirfoilRun>();
-    for (std::size_t k = next++; k < total; k = next++) {
+    while (!failed && !(control.stopRequested && control.stopRequested())) {
+      const std::size_t n = next++;
+      if (n >= total) break;
+      const std::size_t k = todo[n];
       const double RE = request.reynolds[k / perGroup];
       const double ALFA = request.angles[k % perGroup];
       const bool distributions =
           std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
                       [&](double a) { return sameAngle(a, ALFA); });
-      points[k] = runPolarPoint(request, RE, ALFA, distributions, *run);
-      const std::lock_guard<std::mutex> lock(progressMutex);
+      PolarPoint point = runPolarPoint(request, RE, ALFA, distributions, *run);
+      const std::lock_guard<std::mutex> lock(endedMutex);
+      points[k] = std::move(point);
       ++done;
-      if (progress) progress(done, total);
+      try {
+        if (control.pointEnded) control.pointEnded(k, points[k]);
+        if (control.progress) control.progress(done, total);
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+        failed = true;
+      }
     }
   };
 
@@ -290,7 +327,7 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
   }
   work();
   for (std::thread& thread : pool) thread.join();
-  return points;
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace polar

@@ -90,6 +90,7 @@ enum class PointStatus {
   kSeparated,      // ended early with the final-values block (CaseEnding::kSeparated)
   kCannotProceed,  // ended early, no final values (CaseEnding::kCannotProceed)
   kRunFailed,      // the run itself ended without the case (see `failure`)
+  kInterrupted,    // not computed: the sweep was stopped before the point started
 };
 
 struct PolarPoint {
@@ -118,6 +119,30 @@ using PolarProgress = std::function<void(std::size_t done, std::size_t total)>;
 // the request's order, computed on `threads` threads (at least 1).
 std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
                                  const PolarProgress& progress = nullptr);
+
+// The points of `request` in the order of runPolar, none computed yet: each holds its
+// requested RE and ALFA and the status kInterrupted.
+std::vector<PolarPoint> pendingPoints(const PolarRequest& request);
+
+// How a caller follows and stops a sweep. The library keeps no state of its own: a
+// signal handler's flag, a test's counter or a binding's cancel button lives with the
+// caller and is read through `stopRequested`.
+struct SweepControl {
+  // Asked before each point starts, from the sweep's threads; once it answers true no
+  // point starts, and the points being computed run to their end.
+  std::function<bool()> stopRequested;
+  // Told of every point as it ends, with its index in the request's order; calls are
+  // serialised, and a call that throws stops the sweep (the first exception is thrown
+  // again by runPolarPoints once the running points have ended).
+  std::function<void(std::size_t index, const PolarPoint& point)> pointEnded;
+  PolarProgress progress;  // points ended of the points to compute, after pointEnded
+};
+
+// Computes the points of `points` (as pendingPoints gives them) whose status is
+// kInterrupted, on `threads` threads; the others are kept as they are. Points not
+// started when the sweep is stopped keep the status kInterrupted.
+void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<PolarPoint>& points,
+                    const SweepControl& control);
 
 // Whether `angle` is one of `angles` (as the deck writes them, to four decimals).
 bool sameAngle(double a, double b);

@@ -1,5 +1,6 @@
 #include "profile/profile_command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "common/command_line.h"
 #include "common/run_error.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
@@ -22,17 +24,16 @@ namespace profile {
 
 namespace {
 
-constexpr int kRefused = 1;
-constexpr int kUsage = 2;
+constexpr int kRefused = common::kExitRefused;
+constexpr int kUsage = common::kExitUsage;
 // Database files are a few kilobytes; anything this big is not a coordinate file and is
 // refused before it is read.
 constexpr std::uintmax_t kLargestInputFile = 1 << 20;
 
-// A usage error: exit status 2 and a pointer to --help.
-class UsageError : public common::RunError {
- public:
-  explicit UsageError(const std::string& message) : common::RunError(message, kUsage) {}
-};
+using common::UsageError;
+
+const std::string kExitStatusText =
+    "\n\nExit status: 0 done, 1 input refused or a file not readable or writable, 2 usage.";
 
 std::string readTextFile(const std::string& path) {
   std::error_code error;
@@ -56,57 +57,33 @@ void writeTextFile(const std::string& path, const std::string& text) {
   if (!file) throw common::RunError("cannot write " + path, kRefused);
 }
 
-// Options of one command: "--name value" pairs and flags, and positional arguments.
+// The options of the subcommand that runs, as given (CLI11 keeps them as text; the
+// command converts and checks them before any work).
 struct Options {
-  std::vector<std::string> positional;
-  std::map<std::string, std::string> values;
-  std::map<std::string, bool> flags;
+  const CLI::App* command = nullptr;
 
   std::optional<std::string> value(const std::string& key) const {
-    const auto found = values.find(key);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
+    const CLI::Option* option = command->get_option_no_throw(key);
+    if (option == nullptr || option->count() == 0) return std::nullopt;
+    return option->results().front();
   }
   std::string required(const std::string& key) const {
     const std::optional<std::string> v = value(key);
     if (!v) throw UsageError("missing " + key);
     return *v;
   }
-  bool flag(const std::string& key) const { return flags.count(key) > 0; }
-};
-
-Options parseOptions(const std::vector<std::string>& args, std::size_t first,
-                     const std::vector<std::string>& valueKeys,
-                     const std::vector<std::string>& flagKeys) {
-  Options options;
-  for (std::size_t i = first; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const auto known = [&](const std::vector<std::string>& keys) {
-      return std::find(keys.begin(), keys.end(), arg) != keys.end();
-    };
-    if (known(valueKeys)) {
-      if (i + 1 >= args.size()) throw UsageError(arg + " needs a value");
-      options.values[arg] = args[++i];
-    } else if (known(flagKeys)) {
-      options.flags[arg] = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && !sections::parseReal(arg)) {
-      throw UsageError("unknown option " + arg);
-    } else {
-      options.positional.push_back(arg);
-    }
+  bool flag(const std::string& key) const {
+    const CLI::Option* option = command->get_option_no_throw(key);
+    return option != nullptr && option->count() > 0;
   }
-  return options;
-}
-
-void expectPositional(const Options& options, std::size_t count, const std::string& what) {
-  if (options.positional.size() != count) throw UsageError("expected " + what);
-}
+};
 
 int surfacePointsOption(const Options& options) {
   const std::optional<std::string> text = options.value("--points");
   if (!text) return sections::kDefaultSurfacePoints;
   const std::optional<double> value = sections::parseReal(*text);
-  if (!value || *value != std::floor(*value) || *value < sections::kMinSurfacePoints ||
+  if (!value) throw UsageError("--points '" + *text + "' is " + sections::whyNotReal(*text));
+  if (*value != std::floor(*value) || *value < sections::kMinSurfacePoints ||
       *value > sections::kMaxSurfacePoints) {
     throw UsageError("--points takes a whole number from " +
                      std::to_string(sections::kMinSurfacePoints) + " to " +
@@ -147,11 +124,10 @@ void writeProfileFiles(const sections::SectionProfile& profile, const Options& o
   }
 }
 
-int importCommand(const std::vector<std::string>& args, std::ostream& out) {
-  const Options options = parseOptions(args, 1, {"-o", "--points", "--selig", "--name"}, {});
-  expectPositional(options, 1, "one input file: profile import FILE -o OUT.dat");
-  const std::string input = options.positional[0];
+int importCommand(const Options& options, std::ostream& out) {
+  const std::string input = options.required("FILE");
   const int points = surfacePointsOption(options);
+  options.required("-o");
   const std::string text = readTextFile(input);
   sections::ImportedSection section;
   try {
@@ -165,13 +141,12 @@ int importCommand(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int nacaCommand(const std::vector<std::string>& args, std::ostream& out) {
-  const Options options =
-      parseOptions(args, 1, {"-o", "--points", "--selig", "--name"}, {"--closed-te"});
-  expectPositional(options, 1, "one designation: profile naca 2412 -o OUT.dat");
+int nacaCommand(const Options& options, std::ostream& out) {
+  const int points = surfacePointsOption(options);
+  options.required("-o");
   const sections::NacaSection naca =
-      sections::parseNacaDesignation(options.positional[0], options.flag("--closed-te"));
-  sections::NormalisedSection section = nacaProfile(naca, surfacePointsOption(options));
+      sections::parseNacaDesignation(options.required("DIGITS"), options.flag("--closed-te"));
+  sections::NormalisedSection section = nacaProfile(naca, points);
   if (const std::optional<std::string> name = options.value("--name")) section.profile.name = *name;
   out << "NACA " << naca.designation << ", "
       << (naca.closedTrailingEdge ? "closed trailing edge (-0.1036 x^4)"
@@ -182,10 +157,8 @@ int nacaCommand(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options options = parseOptions(args, 1, {"--selig"}, {});
-  expectPositional(options, 1, "one coordinate file: profile export FILE.dat --selig OUT");
-  const std::string input = options.positional[0];
+int exportCommand(const Options& options, std::ostream& out, std::ostream& err) {
+  const std::string input = options.required("FILE");
   const std::string output = options.required("--selig");
   const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
   const std::vector<sections::ProfileLimitViolation> violations =
@@ -201,10 +174,8 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
   return 0;
 }
 
-int checkCommand(const std::vector<std::string>& args, std::ostream& out) {
-  const Options options = parseOptions(args, 1, {}, {});
-  expectPositional(options, 1, "one coordinate file: profile check FILE.dat");
-  const std::string input = options.positional[0];
+int checkCommand(const Options& options, std::ostream& out) {
+  const std::string input = options.required("FILE");
   const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
   const std::vector<sections::ProfileLimitViolation> violations =
       sections::checkProfileLimits(file);
@@ -218,18 +189,19 @@ int checkCommand(const std::vector<std::string>& args, std::ostream& out) {
   return 0;
 }
 
-int deckCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  const Options options = parseOptions(args, 1,
-                                       {"-o", "--coords", "--re", "--alpha", "--transition",
-                                        "--xtr-upper", "--xtr-lower", "--switches"},
-                                       {});
-  expectPositional(options, 0, "only options: profile deck --coords F --re RE --alpha A -o DADOS");
+int deckCommand(const Options& options, std::ostream& out, std::ostream& err) {
   sections::DeckRequest request;
   const std::filesystem::path coords = options.required("--coords");
   request.coordinateFile = coords.filename().string();
   request.reynolds = realOption(options, "--re", 0.0);
   if (!options.value("--re")) throw UsageError("missing --re");
-  request.angles = sections::parseAngleList(options.required("--alpha"));
+  try {
+    request.angles = sections::parseAngleList(options.required("--alpha"));
+  } catch (const UsageError&) {
+    throw;
+  } catch (const common::RunError& e) {
+    throw UsageError(std::string("--alpha: ") + e.what());
+  }
   const double transition = realOption(options, "--transition", 1.0);
   if (transition != std::floor(transition) || transition < 0.0 || transition > 5.0) {
     throw UsageError("--transition takes 0 to 5");
@@ -271,61 +243,130 @@ int deckCommand(const std::vector<std::string>& args, std::ostream& out, std::os
   return 0;
 }
 
+// The command line of profile: the subcommands and their options, read as text.
+void declareCommandLine(CLI::App& app) {
+  common::setCommandLineRules(app, AERO_VERSION);
+  app.require_subcommand(1);
+  app.footer("Run \"profile COMMAND --help\" for what a command does and its options." +
+             kExitStatusText);
+  const auto output = [](CLI::App* command, const std::string& what) {
+    command->add_option("-o", what)->type_name("OUT.dat")->required();
+  };
+  const auto resampling = [](CLI::App* command) {
+    command
+        ->add_option(
+            "--points",
+            "stations per surface besides the leading edge, cosine-spaced (default 40, 3 to 50)")
+        ->type_name("N");
+    command->add_option("--name", "the profile's name (the program reads 20 characters)")
+        ->type_name("TEXT");
+    command->add_option("--selig", "also write the profile in the Selig layout")
+        ->type_name("OUT.selig");
+  };
+
+  CLI::App* import = app.add_subcommand(
+      "import", "coordinate file of the program from a Selig or Lednicer database file");
+  import->footer(
+      "Reads a Selig or Lednicer database file (chord fractions or per cent; the format is\n"
+      "detected), puts the leading edge (the point of the contour farthest from the\n"
+      "trailing-edge midpoint, found on a spline through the points) at (0, 0) and the\n"
+      "chord line along x with the chord 100, ends both surfaces at x = 100 (an open\n"
+      "trailing edge stays open), and resamples each surface at N cosine-spaced stations\n"
+      "besides the leading edge. Reports what it found and changed, and the largest\n"
+      "distance of the input points from the new contour. The name is the file's first\n"
+      "text line unless --name is given. A note after the coordinates (a blank line, then\n"
+      "text to the end of the file) is reported and ignored." +
+      kExitStatusText);
+  import->add_option("FILE", "the database file")->required();
+  output(import, "the coordinate file to write");
+  resampling(import);
+
+  CLI::App* naca =
+      app.add_subcommand("naca", "coordinate file of the program for a NACA 4- or 5-digit section");
+  naca->footer(
+      "NACA 4-digit (e.g. 2412) or 5-digit section with one of the mean lines 210, 220,\n"
+      "230, 240, 250 (e.g. 23012), open trailing edge unless --closed-te; normalised and\n"
+      "resampled as an imported file." +
+      kExitStatusText);
+  naca->add_option("DIGITS", "the designation, e.g. 2412, 23012 or \"NACA 0012\"")->required();
+  output(naca, "the coordinate file to write");
+  naca->add_flag("--closed-te")
+      ->description("closed trailing edge (-0.1036 x^4 instead of -0.1015 x^4)");
+  resampling(naca);
+
+  CLI::App* exporter =
+      app.add_subcommand("export", "a coordinate file of the program in the Selig layout");
+  exporter->footer(
+      "Writes a coordinate file of the program in the Selig layout (chord fractions)." +
+      kExitStatusText);
+  exporter->add_option("FILE", "the program's coordinate file")->type_name("FILE.dat")->required();
+  exporter->add_option("--selig", "the Selig file to write")->type_name("OUT.selig")->required();
+
+  CLI::App* check =
+      app.add_subcommand("check", "check a coordinate file against the program's limits");
+  check->footer(
+      "Checks a coordinate file against the program's limits: at most 101 points, leading\n"
+      "edge (smallest abscissa) at (0, 0), 3 to 51 points per surface besides it, abscissae\n"
+      "growing away from the nose, trailing edges at x = 100, and two points on each side\n"
+      "of the nose usable by the nose fit." +
+      kExitStatusText);
+  check->add_option("FILE", "the program's coordinate file")->type_name("FILE.dat")->required();
+
+  CLI::App* deck =
+      app.add_subcommand("deck", "a starting deck for one Reynolds number and a list of angles");
+  deck->footer(
+      "Writes a starting deck for one Reynolds number and a list of angles. Transition\n"
+      "option 1 (Cebeci & Smith) by default; 2 to 4 impose it at --xtr-upper / --xtr-lower." +
+      kExitStatusText);
+  deck->add_option("--coords", "the coordinate file the deck names")
+      ->type_name("FILE.dat")
+      ->required();
+  deck->add_option("--re", "the Reynolds number")->type_name("RE")->required();
+  deck->add_option("--alpha", "angles [deg], first:last:step (e.g. -4:12:1) or a,b,c")
+      ->type_name("LIST")
+      ->required();
+  output(deck, "the deck to write");
+  deck->get_option("-o")->type_name("DADOS");
+  deck->add_option("--transition", "transition option 0 to 5 (default 1)")->type_name("N");
+  deck->add_option("--xtr-upper", "imposed transition on the upper surface [% chord]")
+      ->type_name("X");
+  deck->add_option("--xtr-lower", "imposed transition on the lower surface [% chord]")
+      ->type_name("X");
+  deck->add_option("--switches",
+                   "the four output switches of the deck, 0 or 1 (default \"1 1 1 1\")")
+      ->type_name("\"1 1 1 1\"");
+}
+
 }  // namespace
 
 std::string profileUsage() {
-  return R"(profile: coordinate files for the airfoil program
-
-  profile import FILE -o OUT.dat [--points N] [--name TEXT] [--selig OUT.selig]
-      Reads a Selig or Lednicer database file (chord fractions or per cent; the
-      format is detected), puts the leading edge (the point of the contour
-      farthest from the trailing-edge midpoint, found on a spline through the
-      points) at (0, 0) and the chord line along x with the chord 100, ends both
-      surfaces at x = 100 (an open trailing edge stays open), and resamples each
-      surface at N cosine-spaced stations besides the leading edge (default 40,
-      3 to 50). Reports what it found and changed, and the largest distance of
-      the input points from the new contour. The name is the file's first text
-      line unless --name is given; the program reads 20 characters of it.
-  profile naca DIGITS -o OUT.dat [--closed-te] [--points N] [--name TEXT] [--selig OUT.selig]
-      NACA 4-digit (e.g. 2412) or 5-digit section with mean line 210 to 250
-      (e.g. 23012), open trailing edge unless --closed-te; normalised and
-      resampled as an imported file.
-  profile export FILE.dat --selig OUT.selig
-      Writes a coordinate file of the program in the Selig layout (chord fractions).
-  profile check FILE.dat
-      Checks a coordinate file against the program's limits: at most 101 points,
-      leading edge (smallest abscissa) at (0, 0), 3 to 51 points per surface
-      besides it, abscissae growing away from the nose, trailing edges at x = 100,
-      and two points on each side of the nose usable by the nose fit.
-  profile deck --coords FILE.dat --re RE --alpha LIST -o DADOS
-               [--transition N] [--xtr-upper X] [--xtr-lower X] [--switches "1 1 1 1"]
-      Writes a starting deck for one Reynolds number and the angles LIST, given as
-      first:last:step (e.g. -4:12:1) or a,b,c. Transition option 1 (Cebeci & Smith)
-      by default; 2 to 4 impose it at --xtr-upper / --xtr-lower [% chord].
-
-Exit status: 0 done, 1 input refused or a file not readable or writable, 2 usage.
-)";
+  CLI::App app("profile: coordinate files for the airfoil program", "profile");
+  declareCommandLine(app);
+  return app.help();
 }
 
 int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+  if (args.empty() || args[0] == "help") {
     (args.empty() ? err : out) << profileUsage();
     return args.empty() ? kUsage : 0;
   }
+  CLI::App app("profile: coordinate files for the airfoil program", "profile");
+  declareCommandLine(app);
+  if (const std::optional<int> status = common::parseCommandLine(app, args, out, err)) {
+    return *status;
+  }
   try {
-    const std::string& command = args[0];
-    if (command == "import") return importCommand(args, out);
-    if (command == "naca") return nacaCommand(args, out);
-    if (command == "export") return exportCommand(args, out, err);
-    if (command == "check") return checkCommand(args, out);
-    if (command == "deck") return deckCommand(args, out, err);
-    throw UsageError("unknown command " + command);
+    const CLI::App* command = app.get_subcommands().front();
+    const Options options{command};
+    const std::string& name = command->get_name();
+    if (name == "import") return importCommand(options, out);
+    if (name == "naca") return nacaCommand(options, out);
+    if (name == "export") return exportCommand(options, out, err);
+    if (name == "check") return checkCommand(options, out);
+    return deckCommand(options, out, err);
   } catch (const UsageError& error) {
-    err << "profile: " << error.what() << " (see profile --help)\n";
+    err << common::usageLine("profile", error.what());
     return kUsage;
-  } catch (const common::RunError& error) {
-    err << "profile: error: " << error.what() << "\n";
-    return kRefused;
   } catch (const std::exception& error) {
     err << "profile: error: " << error.what() << "\n";
     return kRefused;

@@ -85,12 +85,31 @@ ForeignContour parseForeignContour(std::string_view text) {
     }
     if (!startsLikeNumber(fields[0])) {
       if (!pairs.empty()) {
-        throw common::RunError(
-            lineError(lineNumber, "text among the coordinates: " + quoted(trimmed(line))));
+        // Text after a blank line that follows the last pair starts a note at the end of
+        // the file (some database files carry their source there); anywhere else it is
+        // text among the coordinates.
+        const bool blankBefore = !blankAfter.empty() && blankAfter.back() == pairs.size();
+        if (contour.noteLine == 0 && !blankBefore) {
+          throw common::RunError(
+              lineError(lineNumber, "text among the coordinates: " + quoted(trimmed(line))));
+        }
+        if (contour.noteLine == 0) contour.noteLine = lineNumber;
+        contour.trailingNote.push_back(trimmed(line));
+        continue;
       }
       (nameSeen ? contour.extraText.emplace_back() : contour.name) = trimmed(line);
       nameSeen = true;
       continue;
+    }
+    if (contour.noteLine != 0) {
+      // A note line may start with a number ("1998 measurements"); a pair after the note
+      // means the note stood among the coordinates.
+      if (fields.size() != 2 || !parseReal(fields[0]) || !parseReal(fields[1])) {
+        contour.trailingNote.push_back(trimmed(line));
+        continue;
+      }
+      throw common::RunError(lineError(
+          contour.noteLine, "text among the coordinates: " + quoted(contour.trailingNote.front())));
     }
     if (fields.size() != 2) {
       throw common::RunError(lineError(
@@ -177,6 +196,8 @@ ImportedSection importSection(std::string_view text, const std::string& name,
   report.upperCount = contour.upperCount;
   report.lowerCount = contour.lowerCount;
   report.extraText = contour.extraText;
+  report.trailingNote = contour.trailingNote;
+  report.noteLine = contour.noteLine;
   report.pointsRead = contour.points.size();
   const PreparedContour prepared = prepareContour(std::move(contour.points), kMinImportPoints);
   report.reversed = prepared.reversed;
@@ -230,6 +251,11 @@ std::string describeImport(const ImportReport& r) {
         "format: Selig (one run round the contour), " + std::to_string(r.pointsRead) + " points\n";
   }
   for (const std::string& line : r.extraText) text += "text line ignored: \"" + line + "\"\n";
+  if (!r.trailingNote.empty()) {
+    text += "note after the coordinates ignored (line " + std::to_string(r.noteLine) + " on):";
+    for (const std::string& line : r.trailingNote) text += " \"" + line + "\"";
+    text += "\n";
+  }
   text += std::string("units: ") +
           (r.perCent ? "per cent" : (r.sizeInFile <= 2.0 ? "chord fractions" : "the file's own")) +
           " (chord " + fixed(r.sizeInFile, 6) + " in the file)\n";

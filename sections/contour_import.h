@@ -34,15 +34,21 @@ struct ForeignContour {
   ContourFormat format = ContourFormat::kSelig;
   std::string name;                    // first text line, empty when there is none
   std::vector<std::string> extraText;  // further text lines before the coordinates
-  bool countLine = false;              // Lednicer counts given on a line of their own
-  std::size_t upperCount = 0;          // Lednicer: points of each run as read
+  // Text after the coordinates and a blank line, to the end of the file: a note on the
+  // section, ignored. `noteLine` is its first line (1-based), 0 when there is none.
+  std::vector<std::string> trailingNote;
+  std::size_t noteLine = 0;
+  bool countLine = false;      // Lednicer counts given on a line of their own
+  std::size_t upperCount = 0;  // Lednicer: points of each run as read
   std::size_t lowerCount = 0;
   std::vector<Point> points;  // as read; Lednicer runs joined in Selig order
 };
 
-// Reads the text of a database file. Throws common::RunError, naming the line, for a
-// line that starts with a number but is not exactly two finite numbers, text among the
-// coordinates, a Lednicer count line that disagrees with the points that follow, no
+// Reads the text of a database file. A note after the coordinates (a blank line, then
+// text to the end of the file) is kept apart and does not change the points. Throws
+// common::RunError, naming the line, for a line that starts with a number but is not
+// exactly two finite numbers, text among the coordinates (a note followed by more pairs
+// included), a Lednicer count line that disagrees with the points that follow, no
 // coordinates at all, or more than kMaxImportPoints points.
 ForeignContour parseForeignContour(std::string_view text);
 
@@ -51,6 +57,8 @@ struct ImportReport {
   bool countLine = false;
   std::size_t upperCount = 0, lowerCount = 0;  // Lednicer runs
   std::vector<std::string> extraText;
+  std::vector<std::string> trailingNote;  // note after the coordinates, ignored
+  std::size_t noteLine = 0;
   std::size_t pointsRead = 0;
   bool perCent = false;     // chord above 10 in the file: coordinates in per cent
   double sizeInFile = 0.0;  // chord found, in the file's units

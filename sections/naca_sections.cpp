@@ -64,18 +64,19 @@ NacaSection parseNacaDesignation(std::string_view text, bool closedTrailingEdge)
     const int position = digit(digits[1]);
     const int reflex = digit(digits[2]);
     section.thickness = (10 * digit(digits[3]) + digit(digits[4])) / 100.0;
-    if (reflex != 0) {
-      throw common::RunError("NACA " + digits +
-                             ": reflexed mean lines (third digit 1) are not offered");
-    }
-    if (lift == 0 || position < 1 || position > 5) {
-      throw common::RunError("NACA " + digits +
-                             ": five-digit sections need a first digit 1 to 9 and a second "
-                             "digit 1 to 5 (mean lines 210 to 250)");
+    // The five-digit family is the design lift coefficient 0.3 (first digit 2) with the
+    // five standard mean lines of Jacobs & Pinkerton (NACA Report 537): 210 to 250.
+    if (lift != 2 || position < 1 || position > 5 || reflex != 0) {
+      throw common::RunError(
+          "NACA " + digits + ": " +
+          (lift == 2 && position >= 1 && position <= 5 && reflex == 1
+               ? std::string("reflexed mean lines (third digit 1) are not offered; ")
+               : std::string()) +
+          "the families are 4-digit (e.g. 2412) and 5-digit with the mean lines 210, 220, "
+          "230, 240 and 250 (e.g. 23012)");
     }
     section.junction = kFiveDigitLines[position - 1].junction;
     section.k1 = kFiveDigitLines[position - 1].k1;
-    section.liftFactor = lift / 2.0;
   } else {
     throw common::RunError("'" + std::string(text) +
                            "' is not a NACA designation (4 or 5 digits, e.g. 2412 or 23012)");

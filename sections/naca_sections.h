@@ -20,15 +20,16 @@ struct NacaSection {
   double camber = 0.0;
   double camberPosition = 0.0;
   // Five-digit camber line: the junction r of the cubic and the straight part [chord],
-  // k1, and the factor on the design lift coefficient against 0.3 (first digit / 2).
+  // k1, and the factor on the design lift coefficient against 0.3 (1: only 0.3 is offered).
   double junction = 0.0;
   double k1 = 0.0;
   double liftFactor = 1.0;
 };
 
 // Reads "2412", "NACA 2412", "naca23012" and the like. Five-digit sections take the
-// standard mean lines 210 to 250 (any first digit, scaled); reflexed lines (third digit 1)
-// are not offered. Throws common::RunError naming what is wrong.
+// standard mean lines 210, 220, 230, 240 and 250 only (first digit 2: other design lift
+// coefficients and the reflexed lines, third digit 1, are outside the families). Throws
+// common::RunError naming what is wrong and the families.
 NacaSection parseNacaDesignation(std::string_view text, bool closedTrailingEdge);
 
 struct CamberPoint {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/run_error.h"
+
 namespace sections {
 
 namespace {
@@ -67,6 +69,25 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     if (i > start) fields.push_back(line.substr(start, i - start));
   }
   return fields;
+}
+
+std::vector<std::string_view> splitListItems(std::string_view list) {
+  std::vector<std::string_view> items;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', start);
+    const std::string_view part =
+        list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+    const std::vector<std::string_view> fields = splitFields(part);
+    if (fields.empty() && (comma != std::string_view::npos || start > 0)) {
+      throw common::RunError("'" + std::string(list) + "' has an empty item");
+    }
+    items.insert(items.end(), fields.begin(), fields.end());
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (items.empty()) throw common::RunError("the list is empty");
+  return items;
 }
 
 std::string formatFixed(double value, int decimals) {

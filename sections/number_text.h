@@ -21,6 +21,11 @@ std::string whyNotReal(std::string_view token);
 // Fields of a line separated by blanks, tabs or commas (a CR is a blank).
 std::vector<std::string_view> splitFields(std::string_view line);
 
+// Items of a list given on a command line: separated by commas, blanks or both ("1e6,3e6",
+// "0 2 4"). An empty item (two commas in a row, a comma first or last) is refused, as is
+// a list without items: throws common::RunError naming the list.
+std::vector<std::string_view> splitListItems(std::string_view list);
+
 // `value` with `decimals` digits after the point; a value that rounds to zero is
 // written without a sign.
 std::string formatFixed(double value, int decimals);

@@ -63,7 +63,13 @@ std::vector<double> parseAngleList(std::string_view text) {
     }
     for (int k = 0; k < static_cast<int>(count); ++k) angles.push_back(first + k * step);
   } else {
-    for (std::string_view field : splitFields(text)) angles.push_back(parseAngle(field, text));
+    std::vector<std::string_view> items;
+    try {
+      items = splitListItems(text);
+    } catch (const common::RunError& e) {
+      throw common::RunError("angles " + std::string(e.what()));
+    }
+    for (std::string_view field : items) angles.push_back(parseAngle(field, text));
     if (angles.size() > kMaxAngles) {
       throw common::RunError("more than " + std::to_string(kMaxAngles) + " angles");
     }

@@ -155,7 +155,8 @@ TEST_F(PolarCommand, OneThreadAndTwoWriteTheSameBytes) {
     for (const auto& entry : fs::directory_iterator(out)) {
       files[entry.path().filename().string()] = readFile(entry.path());
     }
-    EXPECT_EQ(files.size(), 9u);  // 2 tables, CSV, JSON Lines, profile, CP and BL at 4 deg x 2
+    // 2 tables, CSV, JSON Lines, journal, profile, CP and BL at 4 deg x 2
+    EXPECT_EQ(files.size(), 10u);
     if (first.empty()) {
       first = files;
     } else {
@@ -192,7 +193,7 @@ TEST_F(PolarCommand, RefusesWhatItCannotRun) {
     const char* message;
   };
   const Case cases[] = {
-      {{"naca0012", "--alpha", "0"}, 2, "missing --re"},
+      {{"naca0012", "--alpha", "0"}, 2, "--re is required"},
       {{"naca0012", "--re", "50", "--alpha", "0"}, 2, "above 100"},
       {{"naca0012", "--re", "1e6", "--alpha", "0:4:1", "--distributions", "5"},
        2,

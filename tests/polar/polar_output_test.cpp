@@ -1,6 +1,5 @@
 // The files of a polar from points made by hand: the peer's polar layout, the status of
-// points that ended early, exact numbers in CSV and JSON Lines, and the boundary-layer
-// blocks of GRAFIC read back.
+// points that ended early, and exact numbers in CSV and JSON Lines.
 
 #include "polar/polar_output.h"
 

@@ -195,18 +195,34 @@ struct StatusCase {
 TEST_F(ProfileCommand, RefusalsAndUsageErrorsEndWithTheirStatus) {
   std::ofstream(path("huge.dat")) << std::string(2 << 20, ' ');
   std::ofstream(path("bad.dat")) << "3\n100 0 100\n0 0 0\nBAD\n";
+  // Usage errors come before any file is read: missing.dat does not exist.
   const std::vector<StatusCase> cases = {
-      {{}, 2, "profile import"},
-      {{"import", "@e387.dat"}, 2, "missing -o"},
-      {{"import", "@e387.dat", "-o"}, 2, "-o needs a value"},
-      {{"import", "@e387.dat", "-o", "@x.dat", "--points", "51"}, 2, "--points takes"},
-      {{"import", "@e387.dat", "-o", "@x.dat", "--bogus"}, 2, "unknown option --bogus"},
-      {{"frobnicate"}, 2, "unknown command"},
+      {{}, 2, "import"},
+      {{"import", "@missing.dat"}, 2, "profile: -o is required (see profile --help)\n"},
+      {{"import", "@e387.dat", "-o"}, 2, "-o"},
+      {{"import", "@missing.dat", "-o", "@x.dat", "--points", "51"}, 2, "--points takes"},
+      {{"import", "@missing.dat", "-o", "@x.dat", "--points", "4O"}, 2, "'4O' is not a number"},
+      {{"import", "@missing.dat", "-o", "@x.dat", "--bogus"}, 2, "unknown option --bogus"},
+      {{"import", "@missing.dat", "--bogus"}, 2, "unknown option --bogus"},
+      {{"import", "@missing.dat", "-o", "@x.dat", "-o", "@y.dat"}, 2, "-o given more than once"},
+      {{"naca", "2412", "-o", "@x.dat", "--points", "30", "--points", "31"},
+       2,
+       "--points given more than once"},
+      {{"check", "@missing.dat", "@other.dat"}, 2, "unexpected argument"},
+      {{"frobnicate"}, 2, "unknown command frobnicate"},
+      {{"deck", "--coords", "@missing.dat", "--re", "1e6", "--alpha", "0,,2", "-o", "@D"},
+       2,
+       "empty item"},
+      {{"deck", "--coords", "@missing.dat", "--re", "1e6,", "--alpha", "0", "-o", "@D"},
+       2,
+       "--re '1e6,' is not a number"},
+      {{"deck", "--coords", "@missing.dat", "--alpha", "0", "-o", "@D"}, 2, "--re is required"},
       {{"import", "@naca23021.dat", "-o", "@x.dat"}, 1, "line 2: '......' is not a number"},
       {{"import", "@missing.dat", "-o", "@x.dat"}, 1, "cannot read"},
       {{"import", "@huge.dat", "-o", "@x.dat"}, 1, "too large"},
       {{"import", "@e387.dat", "-o", "@no/such/folder/x.dat"}, 1, "cannot write"},
       {{"naca", "23112", "-o", "@x.dat"}, 1, "reflexed"},
+      {{"naca", "44012", "-o", "@x.dat"}, 1, "mean lines 210, 220, 230, 240 and 250"},
       {{"check", "@bad.dat"}, 1, "breaks the program's limits"},
       {{"deck", "--coords", "@bad.dat", "--re", "1e6", "--alpha", "0", "-o", "@D"},
        1,
@@ -222,8 +238,33 @@ TEST_F(ProfileCommand, RefusalsAndUsageErrorsEndWithTheirStatus) {
     EXPECT_NE(err_.find(c.message), std::string::npos) << joined << "\n" << err_;
   }
   EXPECT_FALSE(fs::exists(path("x.dat")));
+  EXPECT_FALSE(fs::exists(path("y.dat")));
+  EXPECT_FALSE(fs::exists(path("D")));
+}
+
+TEST_F(ProfileCommand, HelpOnEveryCommandAndTheVersion) {
   EXPECT_EQ(run({"--help"}), 0);
-  EXPECT_NE(out_.find("profile deck"), std::string::npos);
+  for (const char* command : {"import", "naca", "export", "check", "deck"}) {
+    EXPECT_NE(out_.find(command), std::string::npos) << out_;
+  }
+  for (const char* command : {"import", "naca", "export", "check", "deck"}) {
+    EXPECT_EQ(run({command, "--help"}), 0) << command;
+    EXPECT_NE(out_.find(std::string("Usage: profile ") + command), std::string::npos) << out_;
+    EXPECT_TRUE(err_.empty()) << err_;
+  }
+  EXPECT_EQ(run({"--version"}), 0);
+  EXPECT_EQ(out_, "profile " AERO_VERSION_TEXT "\n");
+}
+
+// A database file ending with a note imports to the same coordinate file as without it;
+// the note is reported.
+TEST_F(ProfileCommand, TrailingNoteOfADatabaseFileIsReportedAndIgnored) {
+  std::ofstream(path("noted.dat"), std::ios::binary)
+      << test_support::dataFile("e387.dat") << "\nFrom the wind tunnel report, 1988.\n";
+  ASSERT_EQ(run({"import", "@e387.dat", "-o", "@plain_81.dat"}), 0) << err_;
+  ASSERT_EQ(run({"import", "@noted.dat", "-o", "@noted_81.dat"}), 0) << err_;
+  EXPECT_NE(out_.find("note after the coordinates ignored"), std::string::npos) << out_;
+  EXPECT_EQ(read("noted_81.dat"), read("plain_81.dat"));
 }
 
 }  // namespace

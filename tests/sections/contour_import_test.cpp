@@ -180,6 +180,10 @@ TEST(ContourImport, RefusesWhatIsNotAProfile) {
       {"text among the coordinates", "x\n1.0 0.0\n0.5 0.06\nend of data\n",
        "line 4: text among the coordinates"},
       {"three values on a line", "x\n1.0 0.0 7\n", "line 2: 3 values"},
+      {"a note among the coordinates",
+       "NACA 0012\n" + pointLines({good.begin(), good.begin() + 30}) + "\nwind tunnel data\n" +
+           pointLines({good.begin() + 30, good.end()}),
+       "line 33: text among the coordinates: 'wind tunnel data'"},
       {"a count line that disagrees with the points", "x\n61. 61.\n\n" + pointLines(good),
        "do not match the 61 points"},
       {"a self-crossing contour", pointLines(crossing), "crosses itself"},

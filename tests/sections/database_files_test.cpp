@@ -82,6 +82,29 @@ TEST(DatabaseFiles, SeligAndLednicerCopiesGiveTheSameCoordinateFile) {
   }
 }
 
+// Some public database files end with a note on the section after a blank line: it is
+// reported and ignored, and the coordinate file is the one of the file without it.
+TEST(DatabaseFiles, TrailingNoteIsReportedAndChangesNoByte) {
+  for (const char* name : {"e387.dat", "clarky-lednicer.dat"}) {
+    SCOPED_TRACE(name);
+    const std::string plain = test_support::dataFile(name);
+    const std::string noted = plain +
+                              "\nSource: wind tunnel measurements, 1988.\n"
+                              "1998 revision of the ordinates, see the report\n\n";
+    const sections::ImportedSection a = sections::importSection(plain, "", "x", 40);
+    const sections::ImportedSection b = sections::importSection(noted, "", "x", 40);
+    EXPECT_EQ(sections::writeCoordinateFile(a.profile), sections::writeCoordinateFile(b.profile));
+    const std::string report = sections::describeImport(b.report);
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(plain.begin(), plain.end(), '\n'));
+    EXPECT_NE(report.find("note after the coordinates ignored (line " + std::to_string(lines + 2) +
+                          " on): \"Source: wind tunnel measurements, 1988.\" \"1998 revision"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(sections::describeImport(a.report).find("note"), std::string::npos);
+  }
+}
+
 // The profile of the Selig points (chord fractions, nose at (0, 0)) in per cent.
 sections::SectionProfile profileOfSelig(const std::vector<Point>& points) {
   const auto nose =

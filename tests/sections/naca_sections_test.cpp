@@ -162,8 +162,10 @@ TEST(NacaSections, DesignationsAreReadOrRefusedWithAReason) {
       {"24x2", "not a NACA designation"},
       {"2012", "position of largest camber"},
       {"23112", "reflexed"},
-      {"26012", "mean lines 210 to 250"},
-      {"03012", "mean lines 210 to 250"},
+      {"26012", "mean lines 210, 220, 230, 240 and 250"},
+      {"03012", "mean lines 210, 220, 230, 240 and 250"},
+      {"44012", "mean lines 210, 220, 230, 240 and 250"},
+      {"33012", "5-digit"},
       {"2400", "thickness"},
   };
   for (const auto& [text, message] : refused) {

@@ -102,11 +102,13 @@ TEST(StartingDeck, AngleListsFromRangesOrLists) {
       {"0:3:2", {0, 2}},
       {"2.5", {2.5}},
       {"-2,0,4", {-2, 0, 4}},
+      {"-2, 0 4", {-2, 0, 4}},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(sections::parseAngleList(text), expected) << text;
   }
-  for (const char* bad : {"", "0:10", "0:10:0", "0:10:-1", "a:b:c", "0:1000:1", "1,x"}) {
+  for (const char* bad : {"", "0:10", "0:10:0", "0:10:-1", "a:b:c", "0:1000:1", "1,x", "1,,2",
+                          "1,2,", ",1", "1, ,2", " , "}) {
     EXPECT_THROW(sections::parseAngleList(bad), common::RunError) << bad;
   }
 }
