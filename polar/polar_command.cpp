@@ -299,12 +299,12 @@ std::string pointMessages(const PolarPoint& point) {
   std::string text;
   switch (point.status) {
     case PointStatus::kSeparated:
-      text += where + "turbulent separation, final values at ITER " +
-              std::to_string(point.summary.ITER) + "\n";
+      text += where + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) +
+              " at ITER " + std::to_string(point.summary.ITER) + "\n";
       break;
     case PointStatus::kCannotProceed:
-      text += where + "the laminar method left its range at ITER " +
-              std::to_string(point.summary.ITER) + "; no values\n";
+      text += where + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kCannotProceed)) +
+              " at ITER " + std::to_string(point.summary.ITER) + "; no values\n";
       break;
     case PointStatus::kRunFailed:
       text += where + point.failure + "\n";

@@ -237,7 +237,10 @@ std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
     return "  every point ran its 21 passes";
   }
   std::string note = " ";
-  if (!separated.empty()) note += " turbulent separation, final values at" + separated + ";";
+  if (!separated.empty()) {
+    note += " " + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) + " at" +
+            separated + ";";
+  }
   if (!stopped.empty()) note += " no values, not listed below, at" + stopped + ";";
   if (!interrupted.empty()) {
     note += " interrupted before it ran, not listed below, at" + interrupted + ";";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "airfoil/boundary_layer_records.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
@@ -76,12 +78,31 @@ void finishProfile(PolarProfile& profile, const sections::SectionProfile& sectio
 }
 
 void checkLimits(const PolarProfile& profile) {
-  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(
+  const std::vector<sections::ProfileLimitViolation> violations = sections::checkProfileLimits(
       sections::readCoordinateFile(profile.coordinateText, profile.origin));
-  if (!violations.empty()) {
+  if (sections::refusedByProgram(violations)) {
     throw common::RunError(profile.origin + " breaks the limits of the program's profile fit:\n" +
                            sections::describeViolations(violations));
   }
+}
+
+// The stations of one surface with the digits GRAFIC prints; false when a value is not
+// finite.
+bool takeStations(const airfoil::StationStore& store, SurfaceStations& surface) {
+  const std::pair<const airfoil::Table1<float, airfoil::kStationCapacity>*, std::vector<double>*>
+      columns[] = {{&store.GXC, &surface.XC},     {&store.GCF, &surface.CF},
+                   {&store.GDS, &surface.DSTAR},  {&store.GH, &surface.H},
+                   {&store.GTETA, &surface.TETA}, {&store.GUED, &surface.UED},
+                   {&store.GYP3, &surface.YP3}};
+  bool finite = true;
+  for (const auto& [table, values] : columns) {
+    values->clear();
+    for (int k = 1; k <= store.NG; ++k) {
+      values->push_back(airfoil::blreport::graficPrintedValue((*table)(k)));
+      finite = finite && std::isfinite(values->back());
+    }
+  }
+  return finite;
 }
 
 // Collects the summary of the one case of a run, and its distributions when asked.
@@ -114,6 +135,12 @@ class PointCollector : public airfoil::CaseObserver {
       d.YCP.push_back(run.geometry.YCP(i));
       d.CP.push_back(run.potential.CP(i));
     }
+    const airfoil::ReportedStations& stations = run.reportedStations;
+    if (stations.reported && stations.lower.NG >= 1 && stations.upper.NG >= 1) {
+      d.boundaryLayer =
+          takeStations(stations.lower, d.lower) && takeStations(stations.upper, d.upper);
+      if (!d.boundaryLayer) point_.failure = "a boundary-layer value of pass 19 is not finite";
+    }
   }
 
   int cases() const { return cases_; }
@@ -124,34 +151,10 @@ class PointCollector : public airfoil::CaseObserver {
   int cases_ = 0;
 };
 
+// Why a run gave no case: its outcome, or a deck that closed without one.
 std::string outcomeText(airfoil::RunOutcome outcome, const std::string& problem) {
-  switch (outcome) {
-    case airfoil::RunOutcome::kCompleted:
-      return "the run ended without its case";
-    case airfoil::RunOutcome::kEndOfDeck:
-      return "end of data in DADOS";
-    case airfoil::RunOutcome::kEndOfCoordinates:
-      return "end of data in the coordinate file";
-    case airfoil::RunOutcome::kReynoldsTooLow:
-      return "the Reynolds number is not above 100";
-    case airfoil::RunOutcome::kSingularMatrix:
-      return "the influence matrix is singular";
-    case airfoil::RunOutcome::kBadProfile:
-      return problem;
-  }
-  return "unknown run outcome";
-}
-
-// The values of one boundary-layer block: the count line, then NG abscissae and NG
-// values, six a line.
-std::vector<double>* blockTarget(SurfaceStations& surface, std::string_view quantity) {
-  if (quantity == "CF") return &surface.CF;
-  if (quantity == "D*") return &surface.DSTAR;
-  if (quantity == "H") return &surface.H;
-  if (quantity == "TETA") return &surface.TETA;
-  if (quantity == "UED*") return &surface.UED;
-  if (quantity == "Y+=3") return &surface.YP3;
-  return nullptr;
+  if (outcome == airfoil::RunOutcome::kCompleted) return "the run ended without its case";
+  return airfoil::runOutcomeText(outcome, problem);
 }
 
 }  // namespace
@@ -217,55 +220,6 @@ std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA,
   return sections::writeStartingDeck(deck);
 }
 
-void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions) {
-  std::vector<std::string> lines;
-  {
-    std::istringstream stream(grafic);
-    std::string line;
-    while (std::getline(stream, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-  }
-  static const std::string kTitle = " EVOLUCAO DE ";
-  static const std::string kAlong = " AO LONGO DO ";
-  int blocks = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::size_t along = line.find(kAlong);
-    if (line.rfind(kTitle, 0) != 0 || along == std::string::npos) continue;
-    const std::string quantity = line.substr(kTitle.size(), along - kTitle.size());
-    const std::string surfaceName = trimmedName(line.substr(along + kAlong.size()));
-    SurfaceStations& surface =
-        surfaceName == "INTRADORSO" ? distributions.lower : distributions.upper;
-    std::vector<double>* target = blockTarget(surface, quantity);
-    if (target == nullptr || (surfaceName != "INTRADORSO" && surfaceName != "EXTRADORSO")) {
-      throw common::RunError("GRAFIC: unknown block '" + line + "'");
-    }
-    if (i + 1 >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
-    const std::vector<std::string_view> countField = sections::splitFields(lines[++i]);
-    const std::optional<double> count =
-        countField.size() == 1 ? sections::parseReal(countField[0]) : std::nullopt;
-    if (!count || *count < 1) throw common::RunError("GRAFIC: no station count after " + line);
-    const std::size_t NG = static_cast<std::size_t>(*count);
-    std::vector<double> values;
-    while (values.size() < 2 * NG) {
-      if (++i >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
-      for (std::string_view field : sections::splitFields(lines[i])) {
-        const std::optional<double> value = sections::parseReal(field);
-        if (!value) {
-          throw common::RunError("GRAFIC: '" + std::string(field) + "' in the block " + line);
-        }
-        values.push_back(*value);
-      }
-    }
-    surface.XC.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(NG));
-    target->assign(values.begin() + static_cast<std::ptrdiff_t>(NG), values.end());
-    ++blocks;
-  }
-  distributions.boundaryLayer = blocks == 12;
-}
-
 PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions,
                          airfoil::AirfoilRun& run) {
   PolarPoint point;
@@ -291,15 +245,6 @@ PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bo
       point.status = PointStatus::kRunFailed;
       point.failure = outcomeText(outcome, problem);
       return point;
-    }
-    if (distributions) {
-      try {
-        readBoundaryLayerBlocks(files.file("GRAFIC"), point.distributions);
-      } catch (const common::RunError& e) {
-        // The point keeps its values; only its boundary-layer distributions are lost.
-        point.distributions.boundaryLayer = false;
-        point.failure = e.what();
-      }
     }
   } catch (const std::exception& e) {
     point.status = PointStatus::kRunFailed;

@@ -62,8 +62,8 @@ struct PolarRequest {
 // boundary-layer switch of GRAFIC is on; the switches change only what is reported.
 std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA, bool distributions);
 
-// Stations of one surface as the boundary-layer blocks of GRAFIC give them (pass 19),
-// from the stagnation point to where the marching stopped.
+// Stations of one surface of pass 19, from the stagnation point to where the marching
+// stopped, taken from the run with the digits GRAFIC's boundary-layer blocks print.
 struct SurfaceStations {
   std::vector<double> XC;     // x/c [%]
   std::vector<double> CF;     // skin friction; 1e30 at the stagnation point
@@ -87,8 +87,8 @@ struct Distributions {
 // How the run of a point ended.
 enum class PointStatus {
   kCompleted,      // 21 passes
-  kSeparated,      // ended early with the final-values block (BLSTATUS 1)
-  kCannotProceed,  // ended early, no final values (BLSTATUS 2)
+  kSeparated,      // ended early with the final-values block (CaseEnding::kSeparated)
+  kCannotProceed,  // ended early, no final values (CaseEnding::kCannotProceed)
   kRunFailed,      // the run itself ended without the case (see `failure`)
   kInterrupted,    // not computed: the sweep was stopped before the point started
 };
@@ -105,11 +105,6 @@ struct PolarPoint {
   bool hasDistributions = false;
   Distributions distributions;
 };
-
-// Parses the boundary-layer blocks of a GRAFIC text into `distributions`, setting
-// boundaryLayer when both surfaces are there. Throws common::RunError for a block that
-// is cut short or holds a value that is not a number.
-void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions);
 
 // Runs one point: the one-case run of (RE, ALFA) on an in-memory folder, in `run`,
 // which is first made as new (a thread keeps one run object for all its points).
