@@ -270,7 +270,7 @@ bool solveInterval(const IntervalSetup& setup, const StationState& s1, StationSt
   const bool ok = solveStation(setup, s1, trial, 0.0, xTransition);
   const bool valid = std::isfinite(trial.theta) && std::isfinite(trial.dstar) &&
                      std::isfinite(trial.c) && trial.theta > 0.0 && trial.dstar > 0.0;
-  if (valid) s2 = trial;
+  if (ok && valid) s2 = trial;
   return ok && valid;
 }
 

@@ -104,7 +104,7 @@ MarchResult marchBoundaryLayer(const MarchInput& input, const StationState& firs
 
 // Solves the downstream station of one interval with its edge speed given (direct mode):
 // s2 holds the first guess (its ue and regime are kept) and receives the solution. False
-// when Newton's method does not converge; s2 then holds the last iterate.
+// when Newton's method does not converge; s2 is then left as it was.
 bool solveInterval(const IntervalSetup& setup, const StationState& s1, StationState& s2,
                    double* xTransition = nullptr);
 

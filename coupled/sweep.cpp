@@ -14,8 +14,8 @@ namespace coupled {
 namespace {
 
 struct Chain {
-  std::size_t re = 0;                 // index into the Reynolds numbers
-  std::vector<std::size_t> alphas;    // indices into the angles, in solution order
+  std::size_t re = 0;               // index into the Reynolds numbers
+  std::vector<std::size_t> alphas;  // indices into the angles, in solution order
 };
 
 void checkOptions(const CoupledOptions& o, const std::vector<double>& reynolds,
@@ -109,9 +109,9 @@ std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const Coupled
       }
     }
   };
-  const unsigned count = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(
-                                                                       std::max<std::size_t>(
-                                                                           chains.size(), 1))));
+  const unsigned count = std::max(
+      1u,
+      std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(chains.size(), 1))));
   if (count == 1) {
     worker();
   } else {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <cstdio>
-#include <cstdlib>
 
 namespace coupled {
 
@@ -30,9 +28,9 @@ constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
 constexpr double kMinStagnationFraction = 0.1;
 constexpr double kStagnationHysteresis = 0.1;
 constexpr double kTransitionHysteresis = 0.2;  // [N units]
-constexpr double kMinShapeLaminar = 1.05;
-constexpr double kMinShapeTurbulent = 1.02;
-constexpr double kWakeStartDecay = 0.25;  // [chord], initial wake H relaxation length
+constexpr double kMinShapeLaminar = kMinHkLaminar;
+constexpr double kMinShapeTurbulent = kMinHkTurbulent;
+constexpr double kWakeStartDecay = 0.25;      // [chord], initial wake H relaxation length
 constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 1.0;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
@@ -113,7 +111,9 @@ void luSolveRows(const std::vector<double>& a, int n, const std::vector<int>& pi
   }
 }
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+  return std::isfinite(v);
+}
 
 }  // namespace
 
@@ -288,9 +288,6 @@ bool ViscousSolver::initialMarch() {
     const StationState first = stagnationState(in.x[0], in.ue[0], in.re, in.mach);
     const MarchResult out = marchBoundaryLayer(in, first);
     s.transition = out.transitionInterval;
-    if (std::getenv("COUPLED_DEBUG"))
-      for (std::size_t k = 0; k < s.nodes.size(); ++k)
-        std::fprintf(stderr, "march %d k %zu x %.5f ue %.4f th %.3e H %.3f c %.3f reg %d st %d\n", side, k, in.x[k], out.stations[k].ue, out.stations[k].theta, out.stations[k].dstar/out.stations[k].theta, out.stations[k].c, int(out.stations[k].regime), int(out.status));
     for (std::size_t k = 0; k < s.nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s.nodes[k]);
       const StationState& st = out.stations[k];
@@ -312,8 +309,8 @@ void ViscousSolver::initialWake(const StationState& upperTe, const StationState&
   // The two layers joined at the trailing edge.
   const auto ctauOf = [&](const StationState& s) {
     if (s.regime != Regime::kLaminar) return s.c * s.c;
-    const auto cl = stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, reynolds_,
-                                   options_.mach);
+    const auto cl =
+        stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, reynolds_, options_.mach);
     return transitionCtau(cl);
   };
   StationState w;
@@ -391,11 +388,11 @@ void ViscousSolver::assignRegimes(double re) {
               continue;
             }
           } else {
-            const auto cu = stationClosure(Regime::kLaminar, s1.theta, s1.dstar, s1.ue, 0.0, re,
-                                           options_.mach);
+            const auto cu =
+                stationClosure(Regime::kLaminar, s1.theta, s1.dstar, s1.ue, 0.0, re, options_.mach);
             const double ueJ = std::max(ue_[j], kMinEdgeSpeed);
-            const auto cj = stationClosure(Regime::kLaminar, theta_[j], M_[j] / ueJ, ueJ, 0.0,
-                                           re, options_.mach);
+            const auto cj = stationClosure(Regime::kLaminar, theta_[j], M_[j] / ueJ, ueJ, 0.0, re,
+                                           options_.mach);
             const double nHere = s1.c + 0.5 * (s->x[k] - s->x[k - 1]) *
                                             (amplificationRate(cu.Hk, s1.theta, cu.Ret) +
                                              amplificationRate(cj.Hk, theta_[j], cj.Ret));
@@ -413,8 +410,8 @@ void ViscousSolver::assignRegimes(double re) {
           setup.regime2 = Regime::kTurbulent;
           StationState s2 = stateOf(j, k);
           s2.regime = Regime::kTurbulent;
-          const auto ct = stationClosure(Regime::kTurbulent, s2.theta, s2.dstar, s2.ue, 0.0, re,
-                                         options_.mach);
+          const auto ct =
+              stationClosure(Regime::kTurbulent, s2.theta, s2.dstar, s2.ue, 0.0, re, options_.mach);
           s2.c = std::sqrt(std::max(transitionCtau(ct), 1.0e-6));
           solveInterval(setup, s1, s2);
           store(j, s2);
@@ -587,7 +584,6 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
   edgeSpeeds();
   const int before = stagnation_;
   if (!locateStagnation(q_)) {
-    if (std::getenv("COUPLED_DEBUG")) std::fprintf(stderr, "FAIL stagnation\n");
     return false;
   }
   splitSurfaces();
@@ -626,12 +622,7 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     for (std::size_t j = 0; j < rs_.size(); ++j)
       for (std::size_t i = 0; i < 3; ++i) rs_[j][i] = (rs_[j][i] - R_[j][i]) / kShift;
   }
-  if (std::getenv("COUPLED_UE")) {
-    for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); j += (j > 150 || j < 10) ? 1 : 10)
-      std::fprintf(stderr, "node %zu qInv %.4f q %.4f ue %.4f M %.3e th %.3e H %.3f\n", j, qInv_[j], q_[j], ue_[j], M_[j], theta_[j], M_[j] / std::max(ue_[j], 1e-6) / theta_[j]);
-  }
   if (!assembleOk_) {
-    if (std::getenv("COUPLED_DEBUG")) std::fprintf(stderr, "FAIL assemble\n");
     return false;
   }
   const auto nt = static_cast<std::size_t>(nt_);
@@ -723,30 +714,6 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     }
   }
   marchSolve(dx_);
-  if (std::getenv("COUPLED_CHECK")) {
-    const auto R0 = R_;
-    const auto c0 = c_, t0 = theta_, m0 = M_;
-    const double eps = 1e-7;
-    for (std::size_t j = 0; j < nt; ++j) {
-      c_[j] += eps * dx_[3 * j];
-      theta_[j] += eps * dx_[3 * j + 1];
-      M_[j] += eps * dx_[3 * j + 2];
-    }
-    edgeSpeeds();
-    assemble(re);
-    double worst = 0.0;
-    std::size_t wj = 0, wi = 0;
-    for (std::size_t j = 0; j < nt; ++j)
-      for (std::size_t i = 0; i < 3; ++i) {
-        const double lin = (R_[j][i] - R0[j][i]) / eps + R0[j][i];  // should be 0
-        const double e = std::abs(lin) / (1.0 + std::abs(R0[j][i]));
-        if (e > worst) { worst = e; wj = j; wi = i; }
-      }
-    std::fprintf(stderr, "check: worst %.3e at node %zu eq %zu R0 %.3e R1 %.6e reg %d up %d reg %d xt %.6f dx %.3e %.3e %.3e\n", worst, wj, wi, R0[wj][wi], R_[wj][wi], int(regime_[wj]), up_[wj][0], up_[wj][0] >= 0 ? int(regime_[static_cast<std::size_t>(up_[wj][0])]) : -1, transitionS_[wj], dx_[3*wj], dx_[3*wj+1], dx_[3*wj+2]);
-    c_ = c0; theta_ = t0; M_ = m0;
-    edgeSpeeds();
-    assemble(re);
-  }
   // Damping: one factor for the whole step keeps theta, M and sqrt(C_tau) positive and
   // limits N's change (Drela & Giles 1987).
   double relax = 1.0;
@@ -777,27 +744,7 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     sum += rt * rt + rm * rm + rc * rc;
   }
   rms = std::sqrt(sum / (3.0 * static_cast<double>(nt)));
-  if (std::getenv("COUPLED_DEBUG")) {
-    for (std::size_t j = 0; j < nt; ++j) {
-      const double rt = dx_[3 * j + 1] / theta_[j], rm = dx_[3 * j + 2] / M_[j];
-      const double rc = regime_[j] == Regime::kLaminar ? dx_[3 * j] / 10 : dx_[3 * j] / c_[j];
-      if (std::abs(rt) > 2 || std::abs(rm) > 2 || std::abs(rc) > 2)
-        std::fprintf(stderr, "  big node %zu reg %d rt %.2e rm %.2e rc %.2e  ue %.4f R %.2e %.2e %.2e\n", j, int(regime_[j]), rt, rm, rc, ue_[j], R_[j][0], R_[j][1], R_[j][2]);
-    }
-    double rmax = 0.0;
-    std::size_t jmax = 0;
-    for (std::size_t j = 0; j < nt; ++j)
-      for (std::size_t i = 0; i < 3; ++i)
-        if (std::abs(R_[j][i]) > rmax) {
-          rmax = std::abs(R_[j][i]);
-          jmax = j;
-        }
-    std::fprintf(stderr, "trU %d trL %d sst %.6f x0u %.2e x0l %.2e | ", upper_.transition, lower_.transition, sStagnation_, upper_.x[0], lower_.x[0]);
-    std::fprintf(stderr, "rms %.3e relax %.3f Rmax %.3e at node %zu (stag %d) ue %.4f th %.3e M %.3e c %.3f\n", rms, relax, rmax, jmax,
-                 stagnation_, ue_[jmax], theta_[jmax], M_[jmax], c_[jmax]);
-  }
   if (!finite(rms)) {
-    if (std::getenv("COUPLED_DEBUG")) std::fprintf(stderr, "FAIL rms\n");
     return false;
   }
   // A step that the global factor would cut below kMinRelaxation is taken at that
@@ -811,14 +758,17 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     theta_[j] = clipped(theta_[j], dx_[3 * j + 1]);
     M_[j] = clipped(M_[j], dx_[3 * j + 2]);
     if (regime_[j] == Regime::kLaminar)
-      c_[j] = std::max(c_[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange,
-                                          kMaxAmplificationChange),
-                       0.0);
+      c_[j] = std::max(
+          c_[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange, kMaxAmplificationChange),
+          0.0);
     else
       c_[j] = clipped(c_[j], dx_[3 * j]);
     // H = M / (ue theta) kept above the closures' floor.
     const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
-    M_[j] = std::max(M_[j], hFloor * theta_[j] * std::max(ue_[j], kMinEdgeSpeed));
+    // (with the inviscid speed: the coupled one can feed back into the floor).
+    // Not near the stagnation point, where the speed is small and set by K x.
+    if (std::abs(qInv_[j]) > kMinDampedSpeed)
+      M_[j] = std::max(M_[j], hFloor * theta_[j] * std::min(std::abs(qInv_[j]), 2.0));
   }
   return true;
 }
@@ -901,7 +851,8 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   out.iterations = result.iterations;
   out.residual = finite(rms) ? rms : 1.0;
   out.status = ok && rms < kNewtonTolerance ? PointStatus::kConverged : PointStatus::kNotConverged;
-  if (out.status == PointStatus::kConverged && kt_) {
+  // Locally supersonic flow voids the Karman-Tsien correction, converged or not.
+  if (kt_) {
     std::vector<double> cpInc(static_cast<std::size_t>(n_));
     for (std::size_t i = 0; i < cpInc.size(); ++i) cpInc[i] = 1.0 - q_[i] * q_[i];
     if (anySupersonic(cpInc, options_.mach)) out.status = PointStatus::kSupersonic;

@@ -50,14 +50,14 @@ const char* statusName(PointStatus status);
 // Boundary-layer distribution along one surface (stagnation point to trailing edge) or the
 // wake (trailing edge downstream).
 struct LayerDistribution {
-  std::vector<double> x;      // node abscissa [chord]
-  std::vector<double> y;      // node ordinate [chord]
-  std::vector<double> s;      // arc length from the stagnation point (wake: continued) [chord]
-  std::vector<double> ue;     // edge speed [fraction of V_inf]
-  std::vector<double> dstar;  // displacement thickness [chord]
-  std::vector<double> theta;  // momentum thickness [chord]
-  std::vector<double> H;      // shape parameter delta*/theta
-  std::vector<double> cf;     // skin friction on the edge dynamic pressure (wake: 0)
+  std::vector<double> x;        // node abscissa [chord]
+  std::vector<double> y;        // node ordinate [chord]
+  std::vector<double> s;        // arc length from the stagnation point (wake: continued) [chord]
+  std::vector<double> ue;       // edge speed [fraction of V_inf]
+  std::vector<double> dstar;    // displacement thickness [chord]
+  std::vector<double> theta;    // momentum thickness [chord]
+  std::vector<double> H;        // shape parameter delta*/theta
+  std::vector<double> cf;       // skin friction on the edge dynamic pressure (wake: 0)
   std::vector<double> nOrCtau;  // N where laminar, C_tau where turbulent
   std::vector<int> turbulent;   // 1 where turbulent or wake, 0 where laminar
 };
@@ -97,10 +97,10 @@ class ViscousSolver {
 
  private:
   struct Surface {
-    std::vector<int> nodes;  // global node indices, from the stagnation point downstream
-    std::vector<double> x;   // arc length from the stagnation point [chord]
-    double forcedX = -1.0;   // forced transition arc length [chord], < 0 for none
-    int transition = -1;     // index in `nodes` of the first turbulent station; -1: none
+    std::vector<int> nodes;     // global node indices, from the stagnation point downstream
+    std::vector<double> x;      // arc length from the stagnation point [chord]
+    double forcedX = -1.0;      // forced transition arc length [chord], < 0 for none
+    int transition = -1;        // index in `nodes` of the first turbulent station; -1: none
     double xTransition = -1.0;  // [chord] arc length of transition
   };
 
@@ -123,7 +123,7 @@ class ViscousSolver {
   Wake wake_;
   MassInfluence mass_;
   std::optional<KarmanTsien> kt_;
-  double alpha_ = 0.0;     // [rad]
+  double alpha_ = 0.0;  // [rad]
   double reynolds_ = 0.0;
   bool assembleOk_ = true;
 
@@ -137,8 +137,8 @@ class ViscousSolver {
   std::vector<Regime> regime_;
   bool haveState_ = false;
 
-  int stagnation_ = 0;        // node before the stagnation point (upper side)
-  double sStagnation_ = 0.0;  // arc length of the stagnation point from node 0
+  int stagnation_ = 0;               // node before the stagnation point (upper side)
+  double sStagnation_ = 0.0;         // arc length of the stagnation point from node 0
   double stagnationGradient_ = 1.0;  // dUe/dx at the stagnation point [V_inf / chord]
   Surface upper_, lower_, wakeSurface_;
   std::vector<int> order_;  // march order: upper, lower, wake stations
@@ -152,14 +152,14 @@ class ViscousSolver {
   std::vector<std::array<std::array<double, 9>, 2>> B_;
   std::vector<std::array<double, 3>> a_;
   std::vector<std::array<std::array<double, 3>, 2>> b_;
-  std::vector<double> F_;    // dUe_i/dM_j, row-major nt x nt
-  std::vector<double> S_;    // reduced matrix I + P F, row-major nt x nt
+  std::vector<double> F_;  // dUe_i/dM_j, row-major nt x nt
+  std::vector<double> S_;  // reduced matrix I + P F, row-major nt x nt
   std::vector<int> pivot_;
   std::vector<double> work_, work2_, dx_;
   std::vector<std::array<double, 3>> rs_;  // dR/d(stagnation arc length)
   std::vector<double> ps_;                 // L^-1 rs_
   std::vector<double> dsdM_;               // d(stagnation arc length)/dM
-  std::vector<double> transitionS_;  // per node: transition arc length of its interval
+  std::vector<double> transitionS_;        // per node: transition arc length of its interval
 };
 
 // Runs a whole analysis of one point from a contour (chord fractions, Selig order), for
