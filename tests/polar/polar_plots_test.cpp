@@ -101,4 +101,36 @@ TEST(PolarPlots, ScriptsDrawEveryImage) {
   fs::remove_all(folder);
 }
 
+// A polar of the coupled method: its own columns, the wake in the boundary-layer image.
+TEST(PolarPlots, CoupledPolarDrawsItsImages) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("polar_plots_coupled_" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  std::ostringstream out, err;
+  ASSERT_EQ(polar::runPolarCommand(
+                {"naca0012", "--method", "coupled", "--re", "1e6", "--alpha", "-2,0,2,4",
+                 "--distributions", "2", "-o", (folder / "polar").string()},
+                out, err, false),
+            0)
+      << err.str();
+  const fs::path images = folder / "images";
+  const std::string plots = "MPLCONFIGDIR='" + (folder / "mpl").string() + "' " + python() + " '" +
+                            AERO_SOURCE_DIR + "/plots/polar_plots.py' '" +
+                            (folder / "polar").string() + "' -o '" + images.string() + "' > '" +
+                            (folder / "plots.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(plots.c_str()), 0) << "see " << (folder / "plots.txt");
+  for (const char* name : {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "xtr_alpha.png",
+                           "cp_re1e6_a2.png", "bl_re1e6_a2.png"}) {
+    SCOPED_TRACE(name);
+    const fs::path image = images / name;
+    ASSERT_TRUE(fs::exists(image));
+    const PngSize size = pngSize(image);
+    EXPECT_EQ(size.width, kWidth);
+    EXPECT_EQ(size.height, kHeight);
+    EXPECT_GT(fs::file_size(image), kDrawnBytes);
+  }
+  fs::remove_all(folder);
+}
+
 }  // namespace
