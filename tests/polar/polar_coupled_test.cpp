@@ -71,10 +71,11 @@ class PolarCoupled : public ::testing::Test {
 };
 
 // Two Reynolds numbers of four angles each: both chains (up from 0 deg, down from -2)
-// and both ways of sharing two threads (between Reynolds numbers, within one).
-const std::vector<std::string> kRequest = {"naca0012", "--method",        "coupled",
-                                           "--re",     "1e6,3e6",         "--alpha",
-                                           "-2:4:2",   "--distributions", "2"};
+// and both ways of sharing two threads (between Reynolds numbers, within one). 80 panels
+// keep the Newton systems small enough for the sanitizer builds.
+const std::vector<std::string> kRequest = {"naca0012", "--method",        "coupled", "--re",
+                                           "1e6,3e6",  "--alpha",         "-2:4:2",  "--panels",
+                                           "80",       "--distributions", "2"};
 
 std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -124,6 +125,7 @@ TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
     EXPECT_GT(std::stod(row[7]), 0.0) << csv[k];
   }
   EXPECT_GE(converged, 6u) << first.at("polar.csv");
+  EXPECT_NE(first.at("polar.jsonl").find("\"panels\":80"), std::string::npos);
 
   // The peer's table layout: Ncrit in the Mach line, one row a converged point.
   const std::string table = first.at("polar_re1e6.txt");
