@@ -26,7 +26,7 @@ void catchStopSignals() {
   action.sa_handler = askToStop;
   sigemptyset(&action.sa_mask);
   // A second Ctrl-C finds the default action again and ends the program at once.
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

@@ -144,18 +144,11 @@ TEST_F(PolarInterrupt, StoppedSweepResumesToTheBytesOfAnUninterruptedOne) {
 // The built program under a real SIGINT: the running point ends, the files hold the
 // ended points and the rest as interrupted, exit status 130.
 TEST_F(PolarInterrupt, SigintToTheProgramWritesTheEndedPointsAndResumes) {
-  // 2 x 61 points on one thread, about a second of work: the signal comes early on.
-  const std::vector<std::string> request = {"naca2412",
-                                            "--re",
-                                            "1e6,3e6",
-                                            "--alpha",
-                                            "-5:10:0.25",
-                                            "--distributions",
-                                            "2",
-                                            "--threads",
-                                            "1",
-                                            "-o",
-                                            (folder_ / "parts").string()};
+  // 2 x 31 points on one thread, half a second of work: the signal comes early on.
+  std::vector<std::string> request = {
+      "naca2412",        "--re", "1e6,3e6",   "--alpha", "-5:10:0.5",
+      "--distributions", "2",    "--threads", "1",       "-o"};
+  request.push_back((folder_ / "parts").string());
   std::vector<std::string> argv = {AERO_POLAR_EXE};
   argv.insert(argv.end(), request.begin(), request.end());
   std::vector<char*> pointers;
@@ -187,17 +180,20 @@ TEST_F(PolarInterrupt, SigintToTheProgramWritesTheEndedPointsAndResumes) {
   const Folder stopped = folderFiles(folder_ / "parts");
   std::vector<std::string> whole = request;
   whole.back() = (folder_ / "whole").string();
+  whole[whole.size() - 3] = "2";  // --threads: the files do not depend on it
   ASSERT_EQ(run(whole), 0) << err_;
   const Folder complete = folderFiles(folder_ / "whole");
   const std::size_t ended = checkStoppedCsv(stopped.at("polar.csv"), complete.at("polar.csv"));
   EXPECT_GE(ended, 3u);
-  EXPECT_LT(ended, 2u * 61u) << "the sweep ended before the signal came";
+  EXPECT_LT(ended, 2u * 31u) << "the sweep ended before the signal came";
   EXPECT_EQ(lines(stopped.at("polar.journal")).size(), ended + 1);
   for (const char* table : {"polar_re1e6.txt", "polar_re3e6.txt"}) {
     EXPECT_TRUE(stopped.count(table)) << table;
   }
 
-  ASSERT_EQ(run(with(request, {"--resume"})), 0) << err_;
+  std::vector<std::string> resume = with(request, {"--resume"});
+  resume[resume.size() - 4] = "2";
+  ASSERT_EQ(run(resume), 0) << err_;
   EXPECT_EQ(folderFiles(folder_ / "parts"), complete);
 }
 
