@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace coupled {
@@ -171,7 +172,8 @@ bool ViscousSolver::locateStagnation(const std::vector<double>& q) {
   if (haveState_ && stagnation_ >= 1 && stagnation_ + 2 < n_) {
     const double dq = at(stagnation_ + 1) - at(stagnation_);
     const double tol = kStagnationHysteresis * std::abs(dq);
-    if (dq > 0.0 && at(stagnation_) <= tol && at(stagnation_ + 1) >= -tol) {
+    const bool inside = at(stagnation_) <= tol && at(stagnation_ + 1) >= -tol;
+    if (dq > 0.0 && (inside || frozen_)) {
       const auto j = static_cast<std::size_t>(stagnation_);
       const double w = std::clamp(-at(stagnation_) / dq, 0.0, 1.0);
       sStagnation_ = S[j] + (S[j + 1] - S[j]) * w;
@@ -201,7 +203,7 @@ bool ViscousSolver::locateStagnation(const std::vector<double>& q) {
 void ViscousSolver::splitSurfaces() {
   const auto& g = panel_.geometry();
   const auto forcedArc = [&](const Surface& s, const std::optional<double>& xtr) {
-    if (!xtr) return -1.0;
+    if (!xtr) return s.x.back() + 1.0;
     const double xf = *xtr / 100.0;
     for (std::size_t k = 1; k < s.nodes.size(); ++k) {
       const double xa = g.X[static_cast<std::size_t>(s.nodes[k - 1])];
@@ -227,8 +229,10 @@ void ViscousSolver::splitSurfaces() {
     lower_.nodes.push_back(j);
     lower_.x.push_back(std::max(g.S[static_cast<std::size_t>(j)] - sStagnation_, minX));
   }
-  upper_.forcedX = forcedArc(upper_, options_.xtrUpper);
-  lower_.forcedX = forcedArc(lower_, options_.xtrLower);
+  // A surface still laminar at its trailing edge turns turbulent there: the wake is
+  // turbulent, and its first station then joins two turbulent layers.
+  upper_.forcedX = std::min(forcedArc(upper_, options_.xtrUpper), upper_.x.back());
+  lower_.forcedX = std::min(forcedArc(lower_, options_.xtrLower), lower_.x.back());
   wakeSurface_.nodes.clear();
   wakeSurface_.x.clear();
   const double xte = 0.5 * (upper_.x.back() + lower_.x.back());
@@ -336,6 +340,7 @@ void ViscousSolver::initialWake(const StationState& upperTe, const StationState&
 }
 
 void ViscousSolver::assignRegimes(double re) {
+  if (frozen_) return;
   // Laminar from the stagnation point to the first interval where N reaches ncrit (or the
   // forced position). A station that changes regime gets a local solution of its interval
   // on the present edge speeds, so that the Newton iteration starts from a state of the
@@ -583,11 +588,23 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
   // Place the stagnation point where the coupled speed changes sign.
   edgeSpeeds();
   const int before = stagnation_;
+  const double speedUpperBefore = stagnationGradient_ * upper_.x[0];
+  const double speedLowerBefore = stagnationGradient_ * lower_.x[0];
   if (!locateStagnation(q_)) {
     return false;
   }
   splitSurfaces();
-  if (stagnation_ != before) {
+  if (stagnation_ == before) {
+    // The first stations' speeds are K x: keep their delta* as the stagnation point moves
+    // inside its panel.
+    const auto rescale = [&](const Surface& sf, double speedBefore) {
+      const auto j = static_cast<std::size_t>(sf.nodes[0]);
+      const double speed = stagnationGradient_ * sf.x[0];
+      if (speedBefore > 0.0 && speed > 0.0) M_[j] *= speed / speedBefore;
+    };
+    rescale(upper_, speedUpperBefore);
+    rescale(lower_, speedLowerBefore);
+  } else {
     // Nodes that changed sides take the stagnation-point similarity state at their new
     // distance from the stagnation point.
     const int lo = std::min(before, stagnation_);
@@ -828,13 +845,25 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   double rms = 1.0;
   int it = 0;
   bool ok = true;
+  double best = std::numeric_limits<double>::infinity();
+  int bestIteration = 0;
   for (it = 1; it <= kMaxNewtonIterations; ++it) {
+    frozen_ = it > kFreezeIteration;
     if (!newtonStep(re, rms)) {
       ok = false;
       break;
     }
     if (rms < kNewtonTolerance) break;
+    // Give up on an iteration that has not halved its best change for kStallIterations.
+    if (rms < 0.5 * best) {
+      best = rms;
+      bestIteration = it;
+    } else if (it - bestIteration >= kStallIterations) {
+      ok = false;
+      break;
+    }
   }
+  frozen_ = false;
   result.iterations = std::min(it, kMaxNewtonIterations);
   result.residual = rms;
   bool finiteState = true;

@@ -34,11 +34,20 @@ constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
 // the changes of sqrt(C_tau)/c (turbulent) or N/10 (laminar).
 constexpr double kNewtonTolerance = 1.0e-6;
+// After this many iterations the discrete choices stay as they are: the interval that
+// holds transition on each surface and the panel that holds the stagnation point (both
+// positions still move continuously inside them). Switching between neighbouring
+// choices can otherwise cycle for ever close to a solution.
+constexpr int kFreezeIteration = 12;
+// An iteration whose best RMS change has not halved for this many iterations stops early
+// (reported not converged): it would use up kMaxNewtonIterations to the same end.
+constexpr int kStallIterations = 15;
 
 // Outcome of one point.
 enum class PointStatus {
   kConverged,     // Newton changes fell below kNewtonTolerance
-  kNotConverged,  // kMaxNewtonIterations used up, or the iterate left the valid range; the
+  kNotConverged,  // kMaxNewtonIterations used up, the iteration stalled (kStallIterations)
+                  // or left the valid range; the
                   // last iterate and its residual are reported
   kSupersonic,    // local flow supersonic (Cp below Cp*): Karman-Tsien does not hold
   kFailed,        // no solution could be started (march or linear system broke down)
@@ -126,6 +135,7 @@ class ViscousSolver {
   double alpha_ = 0.0;  // [rad]
   double reynolds_ = 0.0;
   bool assembleOk_ = true;
+  bool frozen_ = false;  // discrete choices held (see kFreezeIteration)
 
   // Per node (airfoil 0..N, then wake).
   std::vector<double> qInv_;   // inviscid signed speed
