@@ -261,6 +261,7 @@ def main():
         "RUN_XFOIL", os.path.join(SHARED, "tools", "run-xfoil")))
     parser.add_argument("--threads", type=int, default=2)
     args = parser.parse_args()
+    measured = commit()  # before the long runs: the tree the build was made from
     scratch = args.scratch or tempfile.mkdtemp(prefix="coupled-validation-")
     os.makedirs(scratch, exist_ok=True)
     counts, differences, maxima, skipped = compare_grid(args.build, args.runner, scratch,
@@ -270,7 +271,7 @@ def main():
     page = "# Validation of the coupled method\n\n"
     page += ("Measured at commit `%s` by `scripts/coupled-validation.py`; the coupled solver is "
              "still being improved, so these numbers are a snapshot: run the script again for "
-             "the current ones.\n\n" % commit())
+             "the current ones.\n\n" % measured)
     page += ("Grid: Re 2e5, 1e6, 3e6; alpha -4..14 deg by 1; Ncrit 9; Mach 0. Ours: `polar FILE "
              "--method coupled` on the coordinate file `profile import` made of each shared "
              "airfoil; the peer (XFOIL through shared/tools/run-xfoil, 200 iterations, its own "
