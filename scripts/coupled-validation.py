@@ -37,6 +37,7 @@ SHARED = os.path.normpath(os.path.join(SOURCE, "..", "shared"))
 REYNOLDS = [2e5, 1e6, 3e6]
 ALPHAS = list(range(-4, 15))
 NCRIT = 9
+PEER_SECONDS = 150  # a peer run (one Reynolds number) that takes longer is ended
 STALL_MARGIN = 2.0  # [deg] below the peer's CLmax angle, the "before stall" range
 TUNNEL_MACH = 0.15
 
@@ -101,7 +102,7 @@ def peer(runner, selig, folder, re, alphas, mach=0.0, xtr=None):
     script = ("PLOP\nG\n\nLOAD %s\nPANE\nOPER\nVISC %g\nMACH %g\n%s\nITER 200\nPACC\n%s\n\n"
               "%sPACC\n\nQUIT\n" % (selig, re, mach, vpar, os.path.basename(polar), angles))
     try:
-        run([runner], cwd=folder, stdin=script, timeout=600)
+        run([runner], cwd=folder, stdin=script, timeout=PEER_SECONDS)
     except subprocess.TimeoutExpired:
         sys.stderr.write("the peer took too long on %s at Re %g\n" % (selig, re))
     values = {}
@@ -275,7 +276,9 @@ def main():
     page += ("Grid: Re 2e5, 1e6, 3e6; alpha -4..14 deg by 1; Ncrit 9; Mach 0. Ours: `polar FILE "
              "--method coupled` on the coordinate file `profile import` made of each shared "
              "airfoil; the peer (XFOIL through shared/tools/run-xfoil, 200 iterations, its own "
-             "repanelling) on the same coordinates exported with `profile export --selig`.\n\n")
+             "repanelling) on the same coordinates exported with `profile export --selig`; a peer "
+             "run (one airfoil and Reynolds number) still running after %d s is ended and keeps "
+             "the points it finished.\n\n" % PEER_SECONDS)
     if skipped:
         page += "Not imported (refused as the importer should): " + "; ".join(
             "`%s` (%s)" % s for s in skipped) + ".\n\n"
