@@ -142,10 +142,19 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
       ->type_name("X");
   app.add_option("--xtr-lower", "imposed transition on the lower surface [% chord] (likewise)")
       ->type_name("X");
-  app.add_option("--ncrit", "coupled: critical amplification exponent of the e^N method (9)")
+  const coupled::CoupledOptions defaults;
+  app.add_option("--ncrit")
+      ->description("coupled: critical amplification exponent of the e^N method (" +
+                    sections::formatFixed(defaults.ncrit, 0) + ")")
       ->type_name("N");
-  app.add_option("--panels", "coupled: airfoil panels after repanelling (160)")->type_name("N");
-  app.add_option("--mach", "coupled: free-stream Mach number, Karman-Tsien (0)")->type_name("M");
+  app.add_option("--panels")
+      ->description("coupled: airfoil panels after repanelling (" +
+                    std::to_string(defaults.panels) + ")")
+      ->type_name("N");
+  app.add_option("--mach")
+      ->description("coupled: free-stream Mach number, Karman-Tsien (" +
+                    sections::formatFixed(defaults.mach, 0) + ")")
+      ->type_name("M");
   app.add_option("--distributions",
                  "angles (among --alpha) whose pressure and boundary-layer distributions are "
                  "written")
