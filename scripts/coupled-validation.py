@@ -2,7 +2,7 @@
 """The coupled method (polar --method coupled) beside the XFOIL peer and Ladson's tunnel data.
 
 Usage: scripts/coupled-validation.py [--build DIR] [--scratch DIR] [--write FILE]
-                                     [--runner PATH] [--threads N]
+                                     [--runner PATH] [--threads N] [--keep-peer]
 
 For every airfoil of the shared airfoil folder (database files; a file the importer
 refuses is listed and skipped) the script imports the coordinate file with
@@ -90,9 +90,14 @@ def ours_values(rows):
 
 # --- the peer -----------------------------------------------------------------------
 
+KEEP_PEER = False  # --keep-peer: read the peer polars already in the scratch folder
+
+
 def peer(runner, selig, folder, re, alphas, mach=0.0, xtr=None):
     """The peer's converged points {alpha: values} for one Reynolds number."""
     polar = os.path.join(folder, "peer-re%s.txt" % re_text(re))
+    if KEEP_PEER and os.path.exists(polar):
+        return read_peer(polar)
     if os.path.exists(polar):
         os.remove(polar)
     vpar = "VPAR\nN %d\n" % NCRIT
@@ -105,6 +110,10 @@ def peer(runner, selig, folder, re, alphas, mach=0.0, xtr=None):
         run([runner], cwd=folder, stdin=script, timeout=PEER_SECONDS)
     except subprocess.TimeoutExpired:
         sys.stderr.write("the peer took too long on %s at Re %g\n" % (selig, re))
+    return read_peer(polar)
+
+
+def read_peer(polar):
     values = {}
     if not os.path.exists(polar):
         return values
@@ -261,7 +270,12 @@ def main():
     parser.add_argument("--runner", default=os.environ.get(
         "RUN_XFOIL", os.path.join(SHARED, "tools", "run-xfoil")))
     parser.add_argument("--threads", type=int, default=2)
+    parser.add_argument("--keep-peer", action="store_true",
+                        help="reuse the peer polars of an earlier run in --scratch (they do "
+                        "not depend on this program)")
     args = parser.parse_args()
+    global KEEP_PEER
+    KEEP_PEER = args.keep_peer
     measured = commit()  # before the long runs: the tree the build was made from
     scratch = args.scratch or tempfile.mkdtemp(prefix="coupled-validation-")
     os.makedirs(scratch, exist_ok=True)
