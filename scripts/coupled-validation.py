@@ -296,7 +296,11 @@ def main():
     if skipped:
         page += "Not imported (refused as the importer should): " + "; ".join(
             "`%s` (%s)" % s for s in skipped) + ".\n\n"
-    page += "## Converged points\n\n" + table(["airfoil", "Re", "ours", "peer"], counts)
+    total = lambda column: sum(int(row[column].split("/")[0]) for row in counts)
+    page += ("## Converged points\n\nIn all: ours %d, the peer %d of %d. The peer's runs start "
+             "cold at -4 deg and go up; where its first points fail it may converge nowhere "
+             "(or hang, and be ended).\n\n" % (total(2), total(3), len(counts) * len(ALPHAS)))
+    page += table(["airfoil", "Re", "ours", "peer"], counts)
     page += ("## Differences before the stall\n\nAt the angles where both converged, up to %g deg "
              "below the angle of the peer's CLmax in the grid: mean and largest |dCL|, mean and "
              "largest |dCD| in per cent of the peer's CD, mean |dCM|, mean |dx_tr| (x/c) on the "
