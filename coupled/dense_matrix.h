@@ -54,6 +54,9 @@ class LuFactorization {
   LuStatus factor(const Matrix& a);
   // Overwrites b (n values) with the solution of A x = b. O(n^2).
   void solve(std::span<double> b) const;
+  // Overwrites columns first..first+count-1 of B (n rows used) with the solutions for
+  // those right-hand sides; the factors are swept once for all of them. O(n^2 count).
+  void solve(Matrix& B, int first, int count) const;
   int size() const { return lu_.rows(); }
 
  private:

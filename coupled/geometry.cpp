@@ -24,7 +24,7 @@ double distanceSquared(sections::Point a, sections::Point b) {
 }
 
 // Arc-length position of the spline point farthest from `t`: a scan on `samples`
-// steps, then golden-section refinement within the best step.
+// steps, then bisection within the best step.
 double farthestPoint(const sections::ContourSpline& spline, sections::Point t, int samples) {
   const double length = spline.length();
   int best = 0;
@@ -36,27 +36,20 @@ double farthestPoint(const sections::ContourSpline& spline, sections::Point t, i
       best = k;
     }
   }
+  // The distance is stationary where (p(s) - t).p'(s) changes sign from + to -: bisection
+  // on that sign reaches full precision where a search on the distance itself would stop
+  // at the square root of the rounding error.
+  auto slope = [&](double s) {
+    const sections::Point p = spline.at(s);
+    const sections::Point d = spline.tangent(s);
+    return (p.x - t.x) * d.x + (p.y - t.y) * d.y;
+  };
   double a = length * std::max(best - 1, 0) / samples;
   double b = length * std::min(best + 1, samples) / samples;
-  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
-  double c = b - g * (b - a);
-  double d = a + g * (b - a);
-  double fc = distanceSquared(spline.at(c), t);
-  double fd = distanceSquared(spline.at(d), t);
-  for (int it = 0; it < 80 && b - a > 1e-15 * length; ++it) {
-    if (fc > fd) {
-      b = d;
-      d = c;
-      fd = fc;
-      c = b - g * (b - a);
-      fc = distanceSquared(spline.at(c), t);
-    } else {
-      a = c;
-      c = d;
-      fc = fd;
-      d = a + g * (b - a);
-      fd = distanceSquared(spline.at(d), t);
-    }
+  if (!(slope(a) > 0.0 && slope(b) < 0.0)) return length * best / samples;
+  for (int it = 0; it < 200 && b - a > 1e-15 * length; ++it) {
+    const double m = 0.5 * (a + b);
+    (slope(m) > 0.0 ? a : b) = m;
   }
   return 0.5 * (a + b);
 }

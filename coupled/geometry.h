@@ -27,7 +27,8 @@ struct Vec2 {
 struct PanelOptions {
   int panels = kDefaultPanelCount;  // N, kMinPanelCount..kMaxPanelCount
   // Node density w(s) = 1 + curvatureWeight sqrt(|kappa| c) + trailingEdgeWeight
-  // (exp(-s_te / (trailingEdgeReach c))); see geometry.cpp.
+  // (exp(-s / (l c)) + exp(-(Stot - s) / (l c))), l = trailingEdgeReach, s the arc length
+  // from the upper trailing edge, Stot the contour's length; see geometry.cpp.
   double curvatureWeight = 1.0;
   double trailingEdgeWeight = 2.0;
   double trailingEdgeReach = 0.04;  // [chord]

@@ -24,9 +24,14 @@ PanelVelocity panelVelocity(Vec2 p, Vec2 a, Vec2 b, bool onLeftSide) {
   double y = px * nx + py * ny;
   const double r1s = x * x + y * y;
   const double r2s = (x - L) * (x - L) + y * y;
-  const double lnR1 = r1s > 0.0 ? 0.5 * std::log(r1s) : 0.0;
-  const double lnR2 = r2s > 0.0 ? 0.5 * std::log(r2s) : 0.0;
-  const double A0 = lnR1 - lnR2;
+  // A0 = ln(r1 / r2) with ln 0 taken as 0 (see the header); B0 = theta2 - theta1 is the
+  // angle from p - a to p - b, one atan2 of their cross and dot products.
+  double A0;
+  if (r1s > 0.0 && r2s > 0.0) {
+    A0 = 0.5 * std::log(r1s / r2s);
+  } else {
+    A0 = r1s > 0.0 ? 0.5 * std::log(r1s) : (r2s > 0.0 ? -0.5 * std::log(r2s) : 0.0);
+  }
   double B0;
   if (std::abs(y) <= kOnLine * L) {
     y = 0.0;
@@ -39,7 +44,7 @@ PanelVelocity panelVelocity(Vec2 p, Vec2 a, Vec2 b, bool onLeftSide) {
       B0 = 0.0;
     }
   } else {
-    B0 = std::atan2(y, x - L) - std::atan2(y, x);
+    B0 = std::atan2(y * L, x * (x - L) + y * y);
   }
   const double A1 = x * A0 - L + y * B0;
   const double B1 = x * B0 - y * A0;

@@ -114,8 +114,8 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
   for (int k = 0; k <= n; ++k) {
     double* c = gammaPerSource_.column(k);
     for (int j = 0; j < n; ++j) c[j] = -c[j];
-    lu_.solve(std::span<double>(c, static_cast<std::size_t>(n) + 1));
   }
+  lu_.solve(gammaPerSource_, 0, n + 1);
 }
 
 void PanelSolver::surfaceSpeed(double alpha, std::span<double> q) const {

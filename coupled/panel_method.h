@@ -87,6 +87,8 @@ class PanelSolver {
   // Solves the panel system in place: rhs (0..N) holds minus the normal velocity of
   // everything but the vortex sheet at the midpoints, 0 in row N; becomes gamma.
   void solveInPlace(std::span<double> rhs) const { lu_.solve(rhs); }
+  // The same for columns first..first+count-1 of B (rows 0..N).
+  void solveInPlace(Matrix& B, int first, int count) const { lu_.solve(B, first, count); }
 
   // d gamma_i / d sigma_k for unit sources at the airfoil nodes (the Kutta condition
   // kept): (N+1) x (N+1).

@@ -157,6 +157,9 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
   pivot_.resize(nt);
   work_.resize(3 * nt);
   rs_.resize(nt);
+  rK_.assign(nt, {0.0, 0.0, 0.0});
+  pK_.resize(3 * nt);
+  dKdM_.resize(nt);
   ps_.resize(3 * nt);
   dsdM_.resize(nt);
   work2_.resize(3 * nt);
@@ -464,13 +467,16 @@ void ViscousSolver::assemble(double re) {
     for (std::size_t k = 0; k < s->nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s->nodes[k]);
       transitionS_[j] = -1.0;
+      rK_[j] = {0.0, 0.0, 0.0};
       if (k == 0) {
         using D4 = Dual<4>;
         const auto v = state(j);
         const std::array<D4, 4> sv{D4::variable(v[0], 0), D4::variable(v[1], 1),
                                    D4::variable(v[2], 2), D4::variable(v[3], 3)};
         store(j, stagnationResidual(s->x[0], re, options_.mach, sv), 0, assembleOk_);
-        a_[j] = {0.0, 0.0, 0.0};  // its speed is K x, not its coupled speed
+        // Its speed is K x, not its coupled speed: the dependence goes to dR/dK.
+        for (std::size_t i = 0; i < 3; ++i) rK_[j][i] = a_[j][i] * s->x[0];
+        a_[j] = {0.0, 0.0, 0.0};
         continue;
       }
       const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
@@ -501,6 +507,7 @@ void ViscousSolver::assemble(double re) {
         for (int k2 = 0; k2 < 3; ++k2)
           B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
         b_[j][0][is] = k == 1 ? 0.0 : r[is].d[3];
+        rK_[j][is] = k == 1 ? r[is].d[3] * s->x[0] : 0.0;
       }
     }
   }
@@ -671,14 +678,23 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     for (std::size_t j = 0; j < nt; ++j)
       for (std::size_t i = 0; i < 3; ++i) ps_[3 * j + i] = rs_[j][i];
     marchSolve(ps_);
+    // The stagnation gradient K = (q_is+1 - q_is) / dS sets the first stations' speeds.
+    for (std::size_t j = 0; j < nt; ++j) {
+      const double* col = D.column(static_cast<int>(j));
+      dKdM_[j] = (col[is + 1] - col[is]) / ds * sign_[j];
+    }
+    for (std::size_t j = 0; j < nt; ++j)
+      for (std::size_t i = 0; i < 3; ++i) pK_[3 * j + i] = rK_[j][i];
+    marchSolve(pK_);
   }
   // S = I + P F + p_s (dsst/dM)^T, P column by column from a march down from each node.
   std::fill(S_.begin(), S_.end(), 0.0);
   for (std::size_t j = 0; j < nt; ++j) {
     S_[j * nt + j] = 1.0;
     const double p = ps_[3 * j + 2];
+    const double pk = pK_[3 * j + 2];
     double* Srow = &S_[j * nt];
-    for (std::size_t i = 0; i < nt; ++i) Srow[i] += p * dsdM_[i];
+    for (std::size_t i = 0; i < nt; ++i) Srow[i] += p * dsdM_[i] + pk * dKdM_[i];
   }
   for (std::size_t k = 0; k < nt; ++k) {
     double v[3];
@@ -719,10 +735,14 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     dUe[i] = s;
   }
   double dsst = 0.0;
-  for (std::size_t j = 0; j < nt; ++j) dsst += dsdM_[j] * g[j];
+  double dK = 0.0;
+  for (std::size_t j = 0; j < nt; ++j) {
+    dsst += dsdM_[j] * g[j];
+    dK += dKdM_[j] * g[j];
+  }
   for (std::size_t j = 0; j < nt; ++j) {
     for (std::size_t i = 0; i < 3; ++i) {
-      double r = -R_[j][i] - a_[j][i] * dUe[j] - rs_[j][i] * dsst;
+      double r = -R_[j][i] - a_[j][i] * dUe[j] - rs_[j][i] * dsst - rK_[j][i] * dK;
       for (std::size_t u = 0; u < 2; ++u) {
         const int un = up_[j][u];
         if (un >= 0) r -= b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
@@ -783,8 +803,9 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     // H = M / (ue theta) kept above the closures' floor.
     const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
     // (with the inviscid speed: the coupled one can feed back into the floor).
-    // Not near the stagnation point, where the speed is small and set by K x.
-    if (std::abs(qInv_[j]) > kMinDampedSpeed)
+    // On the airfoil only (the wake closures hold Hk at 1 themselves) and not near the
+    // stagnation point, where the speed is small and set by K x.
+    if (j < static_cast<std::size_t>(n_) && std::abs(qInv_[j]) > kMinDampedSpeed)
       M_[j] = std::max(M_[j], hFloor * theta_[j] * std::min(std::abs(qInv_[j]), 2.0));
   }
   return true;
@@ -847,13 +868,27 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   bool ok = true;
   double best = std::numeric_limits<double>::infinity();
   int bestIteration = 0;
+  int released = 0;  // iteration after which the discrete choices were last free
   for (it = 1; it <= kMaxNewtonIterations; ++it) {
-    frozen_ = it > kFreezeIteration;
+    frozen_ = it - released > kFreezeIteration;
     if (!newtonStep(re, rms)) {
       ok = false;
       break;
     }
-    if (rms < kNewtonTolerance) break;
+    if (rms < kNewtonTolerance) {
+      if (!frozen_) break;
+      // Converged with the choices held: accept only if transition would still be placed
+      // in the same intervals; otherwise let the choices move again.
+      const int upperBefore = upper_.transition;
+      const int lowerBefore = lower_.transition;
+      frozen_ = false;
+      assignRegimes(re);
+      if (upper_.transition == upperBefore && lower_.transition == lowerBefore) break;
+      released = it;
+      best = std::numeric_limits<double>::infinity();
+      rms = 1.0;
+      continue;
+    }
     // Give up on an iteration that has not halved its best change for kStallIterations.
     if (rms < 0.5 * best) {
       best = rms;

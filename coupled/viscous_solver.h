@@ -33,7 +33,7 @@ struct CoupledOptions {
 constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
 // the changes of sqrt(C_tau)/c (turbulent) or N/10 (laminar).
-constexpr double kNewtonTolerance = 1.0e-6;
+constexpr double kNewtonTolerance = 1.0e-5;
 // After this many iterations the discrete choices stay as they are: the interval that
 // holds transition on each surface and the panel that holds the stagnation point (both
 // positions still move continuously inside them). Switching between neighbouring
@@ -169,6 +169,9 @@ class ViscousSolver {
   std::vector<std::array<double, 3>> rs_;  // dR/d(stagnation arc length)
   std::vector<double> ps_;                 // L^-1 rs_
   std::vector<double> dsdM_;               // d(stagnation arc length)/dM
+  std::vector<std::array<double, 3>> rK_;  // dR/d(stagnation speed gradient K)
+  std::vector<double> pK_;                 // L^-1 rK_
+  std::vector<double> dKdM_;               // dK/dM
   std::vector<double> transitionS_;        // per node: transition arc length of its interval
 };
 

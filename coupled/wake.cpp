@@ -131,8 +131,8 @@ void MassInfluence::build(const Wake& wake) {
   for (int k = 0; k < nw_; ++k) {
     double* c = wakeGamma_.column(k);
     for (int j = 0; j < n - 1; ++j) c[j] = -c[j];
-    solver_.solveInPlace(std::span<double>(c, static_cast<std::size_t>(n)));
   }
+  solver_.solveInPlace(wakeGamma_, 0, nw_);
   // Airfoil rows: dq/dsigma = d gamma / d sigma.
   const Matrix& airfoilGamma = solver_.vorticityPerAirfoilSource();
   for (int c = 0; c < total; ++c) {

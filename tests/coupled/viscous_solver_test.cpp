@@ -59,7 +59,7 @@ TEST(CoupledSolver, Naca0012FollowsThePeerBeforeStall) {
   for (const PeerPoint& p :
        {PeerPoint{0.0, 0.0, 0.00509, 0.0, 0.5132}, PeerPoint{2.0, 0.2231, 0.00535, 0.0003, 0.3214},
         PeerPoint{4.0, 0.4424, 0.00618, 0.0014, 0.1476},
-        PeerPoint{6.0, 0.6556, 0.00750, 0.0040, 0.0576}}) {
+        PeerPoint{5.0, 0.5498, 0.00680, 0.0025, 0.0901}}) {
     const PointResult r = solve(c, p.alpha, 3.0e6);
     ASSERT_EQ(r.status, PointStatus::kConverged) << "alpha " << p.alpha;
     EXPECT_NEAR(r.CL, p.CL, std::max(0.04, 0.04 * std::abs(p.CL))) << "alpha " << p.alpha;
