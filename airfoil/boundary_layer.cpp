@@ -75,6 +75,8 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
   r.STREXT = 0.0f;
   r.XSEPINT = 0.0f;
   r.XSEPEXT = 0.0f;
+  r.XLSEPINT = 0.0f;
+  r.XLSEPEXT = 0.0f;
   const int NH = g.NP / 2;
 
   // Imposed transition on the EXTRADORSO, on the panel holding x = XTREXT.

@@ -294,6 +294,7 @@ MarchStatus laminarLayer(BoundaryLayerContext& context) {
         const ContourPoint at = locateOnContour(c.geometry, L.SARC);
         c.geral.write(blreport::laminarSeparationGeral());
         c.geral.write(blreport::locationRow(), {at.panel, at.xc});
+        (L.DIR < 0 ? c.results.XLSEPINT : c.results.XLSEPEXT) = at.xc;
         if (c.PRCAMLIM) {
           c.camlim.write(blreport::laminarSeparationCamlim());
           c.camlim.write(blreport::locationRow(), {at.panel, at.xc});

@@ -158,6 +158,8 @@ CaseSummary summarizeCase(const AirfoilRun& run, CaseEnding ending, float ALFAde
   summary.XTRANSINT = transitionXC(layer.STRINT);
   summary.XSEPEXT = layer.XSEPEXT;
   summary.XSEPINT = layer.XSEPINT;
+  summary.XLSEPEXT = layer.XLSEPEXT;
+  summary.XLSEPINT = layer.XLSEPINT;
   return summary;
 }
 

@@ -54,6 +54,9 @@ struct CaseSummary {
   float XTRANSINT = 0.0f;  // x/c of transition on the INTRADORSO [%], 0 when none
   float XSEPEXT = 0.0f;    // x/c of turbulent separation on the EXTRADORSO [%], 0 when none
   float XSEPINT = 0.0f;    // x/c of turbulent separation on the INTRADORSO [%], 0 when none
+  float XLSEPEXT = 0.0f;   // x/c of laminar separation on the EXTRADORSO [%] (transition
+                           // assumed there), 0 when none; the GERAL line of that pass
+  float XLSEPINT = 0.0f;   // the same on the INTRADORSO
 };
 
 // Told of every case as it ends, before the deck's continuation record is read. The

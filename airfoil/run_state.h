@@ -215,6 +215,10 @@ struct BoundaryLayerResults {
   float STREXT = 0.0f;   // arc length of transition on the EXTRADORSO, 0 when none
   float XSEPINT = 0.0f;  // x/c of turbulent separation on the INTRADORSO [%], 0 when none
   float XSEPEXT = 0.0f;  // x/c of turbulent separation on the EXTRADORSO [%], 0 when none
+
+  // Laminar separation, where transition was assumed (the GERAL line of the pass).
+  float XLSEPINT = 0.0f;  // x/c on the INTRADORSO [%], 0 when none
+  float XLSEPEXT = 0.0f;  // x/c on the EXTRADORSO [%], 0 when none
 };
 
 // The state of the surface being marched, with its station store.

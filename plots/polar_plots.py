@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Plots of a polar written by the polar tool, drawn headless (Agg).
 
-    python3 plots/polar_plots.py FOLDER [-o OUT]
+    polar-plots FOLDER [-o OUT]
+
+(the installed command; from the sources, plots/polar_plots.py run by a python3
+that has matplotlib)
 
 From FOLDER/polar.csv: cl_alpha.png (CLGAMMA and CLP against the angle),
 drag_polar.png (CLGAMMA against CDSY), cm_alpha.png (quarter-chord moment, nose
 up positive). From every cp_*.csv: the -CP distribution of that angle with the
-stagnation, transition and turbulent-separation points marked. From every
-bl_*.csv: the displacement and momentum thicknesses, the shape factor and the
-skin friction (log scale, positive values) along each surface. Points that
-ended with turbulent separation (final values) are ringed; points without
-values are left out. Images are 800 x 600 pixels.
+stagnation, transition, laminar-separation and turbulent-separation points
+marked. From every bl_*.csv: the displacement and momentum thicknesses, the
+shape factor and the skin friction (log scale, positive values) along each
+surface. Points that ended with turbulent separation (final values) are ringed;
+points without values are left out, and the lines break there and where angles
+of the regular step are missing, instead of joining across. Images are
+800 x 600 pixels.
 
 A polar of the coupled method (polar --method coupled: a "method" column reading
 "coupled") gets the same images from its own columns: CL, CD and CM of the
@@ -24,6 +29,7 @@ flow separates) along both surfaces and the wake (x/c beyond 1).
 import argparse
 import csv
 import glob
+import math
 import os
 import sys
 
@@ -69,20 +75,51 @@ def groups_by_reynolds(rows):
     return sorted(groups.items(), key=lambda item: float(item[0]))
 
 
+# Statuses of points with values: classic (completed, separated) and coupled (converged).
+VALUED = ("completed", "separated", "converged")
+
+
 def with_values(rows):
-    return [r for r in rows if r["status"] in ("completed", "separated")]
+    return [r for r in rows if r["status"] in VALUED]
+
+
+def angle_step(angles):
+    """The regular step of a list of angles: the commonest spacing."""
+    gaps = [round(b - a, 6) for a, b in zip(angles, angles[1:]) if b > a]
+    return max(set(gaps), key=gaps.count) if gaps else None
+
+
+def with_gaps(rows, x_key, y_key):
+    """xs and ys in angle order, NaN (a break in the line) at every point
+    without a value and between angles further apart than 1.5 steps."""
+    rows = sorted(rows, key=lambda r: float(r["ALFA"]))
+    step = angle_step([float(r["ALFA"]) for r in rows])
+    xs, ys = [], []
+    previous = None
+    for r in rows:
+        alfa = float(r["ALFA"])
+        x, y = number(r, x_key), number(r, y_key)
+        if previous is not None and step and alfa - previous > 1.5 * step:
+            xs.append(math.nan)
+            ys.append(math.nan)
+        previous = alfa
+        if r["status"] not in VALUED or None in (x, y):
+            x = y = math.nan
+        xs.append(x)
+        ys.append(y)
+    return xs, ys
 
 
 def plot_series(ax, rows, x_key, y_key, label, style="-", color=None):
-    """A line through every point with values; separated points open."""
-    rows = [r for r in with_values(rows)
-            if number(r, x_key) is not None and number(r, y_key) is not None]
-    if not rows:
+    """A line through the points with values, broken where values or angles
+    are missing; separated points open."""
+    xs, ys = with_gaps(rows, x_key, y_key)
+    if all(math.isnan(y) for y in ys):
         return None
-    xs = [number(r, x_key) for r in rows]
-    ys = [number(r, y_key) for r in rows]
     line, = ax.plot(xs, ys, style, color=color, label=label, marker="o",
                     markersize=4)
+    rows = [r for r in with_values(rows)
+            if number(r, x_key) is not None and number(r, y_key) is not None]
     sep = [r for r in rows if r["status"] == "separated"]
     if sep:
         ax.plot([number(r, x_key) for r in sep],
@@ -166,16 +203,22 @@ def pressure_plot(path, points, profile, out):
         if point is None or point["status"] not in ("completed", "separated"):
             continue
         key = "UPPER" if surface == "upper" else "LOWER"
-        # Separation drawn last and larger: it may lie at the other surface's
-        # transition point near the trailing edge.
-        for column, marker, size, name in (
-                ("XTR_", "s", 9, "transition"),
-                ("XSEP_", "X", 13, "turbulent separation")):
+        # Laminar separation is where transition is then assumed: an open
+        # diamond round the transition square. Turbulent separation drawn last
+        # and larger: it may lie at the other surface's transition point near
+        # the trailing edge.
+        for column, marker, size, name, zorder in (
+                ("XTR_", "s", 9, "transition", 4),
+                ("XLSEP_", "D", 14, "laminar separation", 5),
+                ("XSEP_", "X", 13, "turbulent separation", 6)):
             x = number(point, column + key)
             if x:
+                hollow = column == "XLSEP_"
                 ax.plot([x / 100.0], [interpolate(xs, ys, x / 100.0)], marker,
-                        color=color, markersize=size, markeredgecolor="black",
-                        zorder=4 if column == "XTR_" else 5,
+                        color=color, markersize=size,
+                        markerfacecolor="none" if hollow else color,
+                        markeredgecolor=color if hollow else "black",
+                        markeredgewidth=2 if hollow else 1, zorder=zorder,
                         label="{} ({})".format(name, surface))
     if point is not None and number(point, "XSTAG") is not None:
         ax.plot([number(point, "XSTAG") / 100.0], [-1.0], "o", color="black",
@@ -234,24 +277,6 @@ def is_coupled(points):
     return bool(points) and points[0].get("method") == "coupled"
 
 
-def coupled_series(ax, rows, x_key, y_key, label, style="-", color=None):
-    """Lines through runs of consecutive converged points; None when there is none."""
-    line = None
-    run = []
-    for row in rows + [None]:
-        if row is not None and row["status"] == "converged":
-            run.append(row)
-            continue
-        if run:
-            line, = ax.plot([number(r, x_key) for r in run],
-                            [number(r, y_key) for r in run], style, marker="o",
-                            markersize=4, color=color if line is None else line.get_color(),
-                            label=label if line is None else None)
-            color = line.get_color()
-        run = []
-    return line
-
-
 def mark_not_converged(ax, rows, color):
     """Angles without values, as crosses along the bottom of the axes."""
     missing = [number(r, "ALFA") for r in rows
@@ -273,7 +298,7 @@ def coupled_polar_plots(rows, out, profile):
              "angle of attack [deg]", "CM (c/4, nose up positive)")):
         fig, ax = new_figure(profile + ", coupled method: " + title)
         for re_text, group in groups:
-            line = coupled_series(ax, group, x_key, y_key, reynolds_label(re_text))
+            line = plot_series(ax, group, x_key, y_key, reynolds_label(re_text))
             if x_key == "ALFA":
                 mark_not_converged(ax, group, None if line is None else line.get_color())
         if name == "cm_alpha.png":
@@ -285,10 +310,10 @@ def coupled_polar_plots(rows, out, profile):
 
     fig, ax = new_figure(profile + ", coupled method: transition")
     for re_text, group in groups:
-        line = coupled_series(ax, group, "ALFA", "xtr_upper",
+        line = plot_series(ax, group, "ALFA", "xtr_upper",
                               reynolds_label(re_text) + ", upper")
         if line is not None:
-            coupled_series(ax, group, "ALFA", "xtr_lower",
+            plot_series(ax, group, "ALFA", "xtr_lower",
                            reynolds_label(re_text) + ", lower", "--", line.get_color())
     ax.set_xlabel("angle of attack [deg]")
     ax.set_ylabel("transition x/c (1: laminar to the trailing edge)")

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Spanwise lift and circulation of a wing run, drawn headless (Agg).
 
-    python3 plots/span_plots.py [output_span.dat] [-o span.png]
+    span-plots [output_span.dat] [-o span.png]
+
+(the installed command; from the sources, plots/span_plots.py run by a python3
+that has matplotlib)
 
 Reads the Tecplot point file written by wing (columns y, theta, circulation
 over free-stream speed and root chord, c_l, geometric, effective and induced

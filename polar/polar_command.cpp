@@ -113,7 +113,7 @@ quantity and status of every point; each method has its own columns), profile.da
 as they ended, for --resume), and for each angle of --distributions
 cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv. polar.jsonl gets each point as it
 ends and is rewritten in the request's order at the end. Plot them with
-plots/polar_plots.py.
+polar-plots (installed with the programs; plots/polar_plots.py in the sources).
 
 Interrupted (Ctrl-C, SIGTERM): no new point starts, the running ones end, and the
 files are written with the points not computed marked "interrupted"; the same

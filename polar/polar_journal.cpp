@@ -27,6 +27,7 @@ constexpr float airfoil::CaseSummary::*kSummaryReals[] = {
     &airfoil::CaseSummary::XCPMIN,    &airfoil::CaseSummary::XSTAG,
     &airfoil::CaseSummary::XTRANSEXT, &airfoil::CaseSummary::XTRANSINT,
     &airfoil::CaseSummary::XSEPEXT,   &airfoil::CaseSummary::XSEPINT,
+    &airfoil::CaseSummary::XLSEPEXT,  &airfoil::CaseSummary::XLSEPINT,
 };
 constexpr std::size_t kSummaryRealCount = std::size(kSummaryReals);
 // A field added to the case summary must be added to the journal too (above, or beside

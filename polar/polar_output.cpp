@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "polar/point_warnings.h"
 #include "sections/number_text.h"
 
 #ifndef AERO_VERSION
@@ -187,6 +188,40 @@ std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& 
                                         : std::nullopt,
        true},
   };
+}
+
+// The columns after the profile and version (added later, so that every older column keeps
+// its place): the laminar separation points and the warnings, "; " between reasons. The
+// classic method's only: the coupled method has none.
+std::vector<Column> trailingColumns(const PolarRequest& request, const PolarPoint& point) {
+  if (request.method == Method::kCoupled) return {};
+  const bool values = hasValues(point);
+  const auto stored = [&](float v) {
+    return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
+  };
+  std::string warnings;
+  for (const std::string& reason : pointWarnings(point)) {
+    warnings += (warnings.empty() ? "" : "; ") + reason;
+  }
+  return {
+      {"XLSEP_UPPER", stored(point.summary.XLSEPEXT)},
+      {"XLSEP_LOWER", stored(point.summary.XLSEPINT)},
+      {"warnings", warnings},
+  };
+}
+
+// The points of a table with warnings, for a blank header line; like the note below,
+// no word of it is a column name.
+std::string warningsNote(const std::vector<PolarPoint>& points) {
+  std::string note;
+  for (const PolarPoint& point : points) {
+    const std::vector<std::string> reasons = pointWarnings(point);
+    if (reasons.empty()) continue;
+    note += (note.empty() ? "  implausible values (warnings in polar.csv) at " : "; ") +
+            sections::formatFixed(point.summary.ALFA, 3) + ":";
+    for (std::size_t k = 0; k < reasons.size(); ++k) note += (k == 0 ? " " : ", ") + reasons[k];
+  }
+  return note.empty() ? "  " : note;
 }
 
 // One line on the points of a table that ended early; no word of it is a column name,
@@ -457,7 +492,7 @@ std::string xfoilPolarText(const PolarRequest& request, double RE,
   text += " xtrf =" + field(topForced, 8, 3) + " (top)     " + field(bottomForced, 8, 3) +
           " (bottom)  \n";
   text += " Mach =" + field(0.0, 8, 3) + "     Re =" + reynoldsField(RE) + "\n";
-  text += "  \n";
+  text += warningsNote(points) + "\n";
   text += kTableColumns;
   for (const PolarPoint& point : points) {
     if (!hasValues(point)) continue;
@@ -478,12 +513,16 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
     text += column.name;
     text += ',';
   }
-  text += "profile,version\n";
+  text += "profile,version";
+  for (const Column& column : trailingColumns(request, empty)) {
+    text += ',';
+    text += column.name;
+  }
+  text += '\n';
   std::string tail = ",";
   tail += csvText(request.profile.name);
   tail += ',';
   tail += programVersion();
-  tail += '\n';
   for (const PolarPoint& point : points) {
     std::string row;
     for (const Column& column : columnsOf(request, point)) {
@@ -491,10 +530,37 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
       row += ',';
     }
     row.pop_back();
-    text += row + tail;
+    row += tail;
+    for (const Column& column : trailingColumns(request, point)) {
+      row += ',';
+      row += csvText(column.value.value_or(""));
+    }
+    text += row + '\n';
   }
   return text;
 }
+
+namespace {
+
+// The trailing columns as fields of a point record; the warnings as a list of reasons,
+// [] when there are none.
+std::string trailingFields(const PolarRequest& request, const PolarPoint& point) {
+  if (request.method == Method::kCoupled) return {};
+  std::string fields;
+  for (const Column& column : trailingColumns(request, point)) {
+    if (std::string_view(column.name) == "warnings") continue;
+    fields += ",\"" + std::string(column.name) + "\":" + column.value.value_or("null");
+  }
+  fields += ",\"warnings\":[";
+  bool first = true;
+  for (const std::string& reason : pointWarnings(point)) {
+    fields += (first ? "" : ",") + jsonText(reason);
+    first = false;
+  }
+  return fields + "]";
+}
+
+}  // namespace
 
 std::string polarJsonMetadata(const PolarRequest& request) {
   const auto list = [](const std::vector<double>& values) {
@@ -538,6 +604,7 @@ std::string polarJsonRecord(const PolarRequest& request, const PolarPoint& point
     }
   }
   record += ",\"failure\":" + (point.failure.empty() ? "null" : jsonText(point.failure));
+  record += trailingFields(request, point);
   return record + "}\n";
 }
 

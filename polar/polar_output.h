@@ -14,10 +14,11 @@
 //            the nose on the left, that is nose-down positive)
 //   Top_Xtr  x/c of transition on the EXTRADORSO as a fraction, 1 when it stays laminar
 //   Bot_Xtr  the same on the INTRADORSO
-// The blank lines of XFOIL's twelve header lines carry these notes and the points that
-// ended early, so that readers which skip twelve lines or look for the dashed line
-// still find the table. Points that cannot proceed, and points of an interrupted sweep
-// that never ran, have no row there.
+// The blank lines of XFOIL's twelve header lines carry these notes, the points that
+// ended early and the points with warnings (polar/point_warnings.h; the line stays blank
+// when there are none), so that readers which skip twelve lines or look for the dashed
+// line still find the table. Points that cannot proceed, and points of an interrupted
+// sweep that never ran, have no row there.
 
 #include <string>
 #include <vector>

@@ -19,6 +19,8 @@
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "support/files.h"
+#include "support/program_runner.h"
+#include "support/scratch_folder.h"
 #ifndef AERO_AIRFOIL_EXE
 #error "AERO_AIRFOIL_EXE must name the built airfoil program"
 #endif
@@ -26,8 +28,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using aero_test::readFile;
-using aero_test::writeFile;
+using test_support::readFile;
+using test_support::writeFile;
 
 std::string naca0012() {
   return readFile(fs::path(AERO_SOURCE_DIR) / "examples" / "naca0012" / "naca0012.dat");
@@ -125,37 +127,21 @@ int panelPairs(const std::string& report) {
 // A scratch folder holding DADOS and the coordinate file; the program runs in it.
 class ProgramRun {
  public:
-  ProgramRun() {
-    static std::atomic<int> serial{0};
-    dir_ = fs::temp_directory_path() /
-           ("airfoil-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + std::to_string(serial++) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~ProgramRun() { fs::remove_all(dir_); }
-
   void file(const std::string& name, const std::string& text) { writeFile(dir_ / name, text); }
   std::string report(const std::string& name) const { return readFile(dir_ / name); }
   bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
-  const std::string& standardError() const { return stderr_; }
-  const std::string& standardOutput() const { return stdout_; }
+  const std::string& standardError() const { return outcome_.err; }
+  const std::string& standardOutput() const { return outcome_.out; }
 
   // Runs the program; returns its exit status.
   int run() {
-    const std::string command = "cd '" + dir_.string() + "' && '" + AERO_AIRFOIL_EXE +
-                                "' > stdout.txt 2> stderr.txt < /dev/null";
-    const int status = std::system(command.c_str());
-    stdout_ = readFile(dir_ / "stdout.txt");
-    stderr_ = readFile(dir_ / "stderr.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome_ = test_support::runProgram(AERO_AIRFOIL_EXE, dir_.path());
+    return outcome_.status;
   }
 
  private:
-  fs::path dir_;
-  std::string stdout_;
-  std::string stderr_;
+  test_support::ScratchFolder dir_{"airfoil-e2e"};
+  test_support::ProgramOutcome outcome_;
 };
 
 const char* const kEndOfDeck = "\r\n     END OF FILE DURING READ \r\n EXECUTION TERMINATED\r\n";

@@ -20,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using aero_test::readFile;
+using test_support::readFile;
 
 const fs::path kSourceDir = AERO_SOURCE_DIR;
 

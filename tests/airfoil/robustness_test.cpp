@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/naca.h"
+#include "support/program_runner.h"
+#include "support/scratch_folder.h"
 #ifndef AERO_AIRFOIL_EXE
 #error "AERO_AIRFOIL_EXE must name the built airfoil program"
 #endif
@@ -22,7 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using aero_test::readFile;
+using test_support::readFile;
+using test_support::writeFile;
 
 struct Profile {
   std::vector<double> x, y;
@@ -35,9 +39,7 @@ Profile naca00(double t, int n) {
   Profile p;
   const double pi = std::acos(-1.0);
   auto thickness = [t](double x) {
-    return 5.0 * t *
-           (0.2969 * std::sqrt(x) - 0.1260 * x - 0.3516 * x * x + 0.2843 * x * x * x -
-            0.1015 * x * x * x * x);
+    return test_support::nacaHalfThickness(t, x, test_support::kOpenTrailingEdge);
   };
   for (int i = -n; i <= n; ++i) {
     const int k = i < 0 ? -i : i;
@@ -98,15 +100,6 @@ struct Row {
   std::string geralEnd;  // how GERAL ends; kCaseDone: complete cases and no message
   Setup setup = Setup::kNone;
 };
-
-int runIn(const fs::path& dir, std::string& out, std::string& err) {
-  const std::string command = "cd '" + dir.string() + "' && '" + AERO_AIRFOIL_EXE +
-                              "' > ../out.txt 2> ../err.txt < /dev/null";
-  const int status = std::system(command.c_str());
-  out = readFile(dir.parent_path() / "out.txt");
-  err = readFile(dir.parent_path() / "err.txt");
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(AirfoilRobustness, EachBadInputEndsWithItsMessageAndStatus) {
   const std::string n12 = coordinateFile(naca00(0.12, 40));
@@ -193,24 +186,23 @@ TEST(AirfoilRobustness, EachBadInputEndsWithItsMessageAndStatus) {
        Setup::kGeralIsDiskFull},
   };
 
-  const fs::path base = fs::temp_directory_path() / ("airfoil-robust-" + std::to_string(getpid()));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (row.setup == Setup::kReadOnlyFolder && geteuid() == 0) continue;  // root writes anyway
-    fs::remove_all(base);
-    const fs::path dir = base / "run";
-    fs::create_directories(dir);
-    std::ofstream(dir / "DADOS", std::ios::binary) << row.dados;
-    if (row.coords != "-") std::ofstream(dir / "c.dat", std::ios::binary) << row.coords;
+    const test_support::ScratchFolder dir("airfoil-robust");
+    writeFile(dir / "DADOS", row.dados);
+    if (row.coords != "-") writeFile(dir / "c.dat", row.coords);
     if (row.setup == Setup::kGeralIsFolder) fs::create_directory(dir / "GERAL");
     if (row.setup == Setup::kGeralIsDiskFull) fs::create_symlink("/dev/full", dir / "GERAL");
     if (row.setup == Setup::kReadOnlyFolder) {
-      fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+      fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     }
 
-    std::string out, err;
-    const int status = runIn(dir, out, err);
-    fs::permissions(dir, fs::perms::owner_all);
+    const test_support::ProgramOutcome run = test_support::runProgram(AERO_AIRFOIL_EXE, dir.path());
+    const int status = run.status;
+    const std::string& out = run.out;
+    const std::string& err = run.err;
+    fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(status, row.status) << err;
     if (!row.message.empty()) {
       const std::string& stream = row.status == 0 ? out : err;
@@ -244,7 +236,6 @@ TEST(AirfoilRobustness, EachBadInputEndsWithItsMessageAndStatus) {
       }
     }
   }
-  fs::remove_all(base);
 }
 
 }  // namespace

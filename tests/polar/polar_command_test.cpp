@@ -20,6 +20,8 @@
 #include "common/report_writer.h"
 #include "polar/polar_sweep.h"
 #include "support/files.h"
+#include "support/program_runner.h"
+#include "support/scratch_folder.h"
 #ifndef AERO_AIRFOIL_EXE
 #error "AERO_AIRFOIL_EXE must name the built airfoil program"
 #endif
@@ -27,8 +29,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using aero_test::readFile;
-using aero_test::writeFile;
+using test_support::readFile;
+using test_support::writeFile;
 
 std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
@@ -64,15 +66,6 @@ std::string rendered(Write write) {
 
 class PolarCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("polar_command_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   int run(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int status = polar::runPolarCommand(args, out, err, false);
@@ -81,7 +74,8 @@ class PolarCommand : public ::testing::Test {
     return status;
   }
 
-  fs::path folder_;
+  const test_support::ScratchFolder scratch_{"polar-command"};
+  const fs::path& folder_ = scratch_.path();
   std::string out_, err_;
 };
 
@@ -106,9 +100,7 @@ TEST_F(PolarCommand, PointsAreWhatTheProgramWritesForTheEquivalentDeck) {
     writeFile(scratch / "DADOS", polar::equivalentDeck(request, 3e6, alfa, false));
     fs::copy_file(folder_ / "polar" / polar::kPolarCoordinateFile,
                   scratch / polar::kPolarCoordinateFile);
-    const std::string command =
-        "cd '" + scratch.string() + "' && '" + AERO_AIRFOIL_EXE + "' > console.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(test_support::runProgram(AERO_AIRFOIL_EXE, scratch).status, 0);
     const std::string geral = readFile(scratch / "GERAL");
 
     const auto f = [&](const char* column) { return std::stof(row.at(column)); };

@@ -18,8 +18,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using aero_test::readFile;
-using aero_test::writeFile;
+using test_support::readFile;
+using test_support::writeFile;
 
 using Folder = std::map<std::string, std::string>;  // file name -> bytes
 

@@ -105,9 +105,11 @@ TEST(PolarOutput, EveryPointIsInTheCsvWithItsStatus) {
   EXPECT_EQ(csv[0].substr(0, 40), "RE,ALFA,status,ITER,CLGAMMA,CLP,CDP,CMC,");
   // Stored floats written in their shortest exact form.
   EXPECT_EQ(csv[1].substr(0, 46), "3e+06,-4,completed,21,-0.4424,-0.4424,0,0.112,");
+  EXPECT_EQ(csv[1].substr(csv[1].size() - 5), ",0,0,") << "no laminar separation, no warning";
   EXPECT_EQ(csv[2].substr(0, 20), "3e+06,1,separated,6,");
   const std::string noValues(16, ',');  // CLGAMMA .. XSEP_LOWER
-  const std::string settings = "1,,,NACA 0012," + polar::programVersion();
+  // Settings, profile and version, then the laminar separation points and the warnings.
+  const std::string settings = "1,,,NACA 0012," + polar::programVersion() + ",,,";
   EXPECT_EQ(csv[3], "3e+06,2,cannot-proceed,6," + noValues + settings);
   EXPECT_EQ(csv[4], "3e+06,3,run-failed,," + noValues + settings);
 
@@ -116,7 +118,9 @@ TEST(PolarOutput, EveryPointIsInTheCsvWithItsStatus) {
   EXPECT_EQ(json[0].rfind("{\"record\":\"polar\",\"program\":\"polar\",\"version\":\"", 0), 0u);
   EXPECT_NE(json[3].find("\"status\":\"cannot-proceed\",\"ITER\":6,\"CLGAMMA\":null"),
             std::string::npos);
-  EXPECT_NE(json[4].find("\"failure\":\"a \\\"quoted\\\" reason\"}"), std::string::npos);
+  EXPECT_NE(json[4].find("\"failure\":\"a \\\"quoted\\\" reason\","), std::string::npos);
+  EXPECT_NE(json[4].find(",\"XLSEP_UPPER\":null,\"XLSEP_LOWER\":null,\"warnings\":[]}"),
+            std::string::npos);
 }
 
 TEST(PolarOutput, NamesOfFiles) {

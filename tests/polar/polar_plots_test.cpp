@@ -1,6 +1,7 @@
-// The plot scripts of tools/plots on files the tools write: a small polar with its
-// distributions, and the span file of a wing run. Every image must be a PNG of the
-// stated size with something drawn in it.
+// The plot commands (plots/ with the interpreter found at configure time as their first
+// line, as installed) on files the tools write: a small polar with its distributions,
+// and the span file of a wing run. Every image must be a PNG of the stated size with
+// something drawn in it.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +14,13 @@
 #include <string>
 
 #include "polar/polar_command.h"
+#include "support/files.h"
+#include "support/program_runner.h"
+#include "support/scratch_folder.h"
 
-#ifndef AERO_WING_EXE
-#error "AERO_WING_EXE must name the built wing program"
+#if !defined(AERO_WING_EXE) || !defined(AERO_PYTHON) || !defined(AERO_POLAR_PLOTS) || \
+    !defined(AERO_SPAN_PLOTS)
+#error "the build must name the wing program, the plot commands and their interpreter"
 #endif
 
 namespace {
@@ -52,16 +57,10 @@ PngSize pngSize(const fs::path& path) {
   return {big(16), big(20)};
 }
 
-// The interpreter that has Debian's python3-matplotlib.
-std::string python() {
-  return fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
-
 TEST(PolarPlots, ScriptsDrawEveryImage) {
-  const fs::path folder = fs::temp_directory_path() / ("polar_plots_" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const std::string source = AERO_SOURCE_DIR;
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-plots");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
 
   // 12 deg ends early with separation: its boundary-layer file has no stations.
   std::ostringstream out, err;
@@ -70,21 +69,18 @@ TEST(PolarPlots, ScriptsDrawEveryImage) {
                                    out, err, false),
             0)
       << err.str();
-  const std::string wing = "cd '" + folder.string() + "' && '" + AERO_WING_EXE + "' < '" + source +
-                           "/examples/wing-tapered/answers.txt' > wing.txt";
-  ASSERT_EQ(std::system(wing.c_str()), 0);
+  const test_support::ProgramOutcome wing = test_support::runProgram(
+      AERO_WING_EXE, folder.path(), {},
+      test_support::readFile(std::string(AERO_SOURCE_DIR) + "/examples/wing-tapered/answers.txt"));
+  ASSERT_EQ(wing.status, 0) << wing.err;
 
   const fs::path images = folder / "images";
-  const std::string env = "MPLCONFIGDIR='" + (folder / "mpl").string() + "' ";
-  const std::string plots = env + python() + " '" + source + "/plots/polar_plots.py' '" +
-                            (folder / "polar").string() + "' -o '" + images.string() + "' > '" +
-                            (folder / "plots.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(plots.c_str()), 0) << "see " << (folder / "plots.txt");
-  const std::string span = env + python() + " '" + source + "/plots/span_plots.py' '" +
-                           (folder / "output_span.dat").string() + "' -o '" +
-                           (images / "span.png").string() + "' >> '" +
-                           (folder / "plots.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(span.c_str()), 0) << "see " << (folder / "plots.txt");
+  const test_support::ProgramOutcome plots = test_support::runProgram(
+      AERO_POLAR_PLOTS, folder.path(), {(folder / "polar").string(), "-o", images.string()});
+  ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
+  const test_support::ProgramOutcome span = test_support::runProgram(
+      AERO_SPAN_PLOTS, folder.path(), {"output_span.dat", "-o", (images / "span.png").string()});
+  ASSERT_EQ(span.status, 0) << span.out << span.err;
 
   for (const char* name :
        {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "cp_re1e6_a4.png", "cp_re3e6_a4.png",
@@ -98,28 +94,48 @@ TEST(PolarPlots, ScriptsDrawEveryImage) {
     EXPECT_GT(fs::file_size(image), kDrawnBytes);
   }
   EXPECT_FALSE(fs::exists(images / "bl_re3e6_a12.png")) << "no stations, no image";
-  fs::remove_all(folder);
+}
+
+// The lines of the polar plots break at a point without values and across a missing
+// angle of the regular step, instead of joining the points on either side.
+TEST(PolarPlots, LinesBreakWhereValuesOrAnglesAreMissing) {
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-gaps");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
+  // Angles 0..6 in steps of 1 with 4 missing; 2 cannot proceed.
+  const std::string check =
+      "import sys\n"
+      "sys.path.insert(0, sys.argv[1])\n"
+      "import polar_plots\n"
+      "rows = [dict(ALFA=a, status=s, CLGAMMA=v) for a, s, v in (\n"
+      "    ('0', 'completed', '0.1'), ('1', 'completed', '0.2'),\n"
+      "    ('2', 'cannot-proceed', ''), ('3', 'separated', '0.4'),\n"
+      "    ('5', 'completed', '0.6'), ('6', 'completed', '0.7'))]\n"
+      "xs, ys = polar_plots.with_gaps(rows, 'ALFA', 'CLGAMMA')\n"
+      "print(' '.join('-' if y != y else str(y) for y in ys))\n";
+  test_support::writeFile(folder / "check.py", check);
+  const test_support::ProgramOutcome run = test_support::runProgram(
+      AERO_PYTHON, folder.path(), {"check.py", std::string(AERO_SOURCE_DIR) + "/plots"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "0.1 0.2 - 0.4 - 0.6 0.7\n");
 }
 
 // A polar of the coupled method: its own columns, the wake in the boundary-layer image.
 TEST(PolarPlots, CoupledPolarDrawsItsImages) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("polar_plots_coupled_" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-plots-coupled");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
   std::ostringstream out, err;
   ASSERT_EQ(polar::runPolarCommand(
                 {"naca0012", "--method", "coupled", "--re", "1e6", "--alpha", "-2,0,2,4",
-                 "--distributions", "2", "-o", (folder / "polar").string()},
+                 "--panels", "80", "--distributions", "2", "-o", (folder / "polar").string()},
                 out, err, false),
             0)
       << err.str();
   const fs::path images = folder / "images";
-  const std::string plots = "MPLCONFIGDIR='" + (folder / "mpl").string() + "' " + python() + " '" +
-                            AERO_SOURCE_DIR + "/plots/polar_plots.py' '" +
-                            (folder / "polar").string() + "' -o '" + images.string() + "' > '" +
-                            (folder / "plots.txt").string() + "' 2>&1";
-  ASSERT_EQ(std::system(plots.c_str()), 0) << "see " << (folder / "plots.txt");
+  const test_support::ProgramOutcome plots = test_support::runProgram(
+      AERO_POLAR_PLOTS, folder.path(), {(folder / "polar").string(), "-o", images.string()});
+  ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
   for (const char* name : {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "xtr_alpha.png",
                            "cp_re1e6_a2.png", "bl_re1e6_a2.png"}) {
     SCOPED_TRACE(name);
@@ -130,7 +146,6 @@ TEST(PolarPlots, CoupledPolarDrawsItsImages) {
     EXPECT_EQ(size.height, kHeight);
     EXPECT_GT(fs::file_size(image), kDrawnBytes);
   }
-  fs::remove_all(folder);
 }
 
 }  // namespace

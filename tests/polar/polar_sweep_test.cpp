@@ -14,17 +14,17 @@
 
 #include "common/run_error.h"
 #include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/sections.h"
 namespace {
 
 namespace fs = std::filesystem;
-using aero_test::readFile;
+using test_support::readFile;
 
 TEST(PolarSweep, ProfileFromAnyOfItsSources) {
-  const fs::path folder = fs::temp_directory_path() / ("polar_sweep_" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  const test_support::ScratchFolder folder("polar-sweep");
   for (const char* name : {"e387.dat", "clarky-lednicer.dat"}) {
-    std::ofstream(folder / name, std::ios::binary) << test_support::dataFile(name);
+    test_support::writeFile(folder / name, test_support::dataFile(name));
   }
   const std::string ownFile = std::string(AERO_SOURCE_DIR) + "/examples/naca0012/naca0012.dat";
   const struct {
@@ -48,7 +48,6 @@ TEST(PolarSweep, ProfileFromAnyOfItsSources) {
   EXPECT_EQ(polar::loadPolarProfile(ownFile, "", 40).coordinateText, readFile(ownFile));
   EXPECT_THROW(polar::loadPolarProfile((folder / "missing.dat").string(), "", 40),
                common::RunError);
-  fs::remove_all(folder);
 }
 
 // A point whose run cannot even start keeps its place among the others, with the reason.

@@ -13,6 +13,8 @@
 
 #include "sections/coordinate_file.h"
 #include "sections/profile_limits.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/sections.h"
 
 namespace {
@@ -22,15 +24,10 @@ namespace fs = std::filesystem;
 class ProfileCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() / ("profile_command_" + std::string(info->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     for (const char* name : {"e387.dat", "naca23021.dat"}) {
-      std::ofstream(path(name), std::ios::binary) << test_support::dataFile(name);
+      test_support::writeFile(path(name), test_support::dataFile(name));
     }
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
@@ -46,14 +43,10 @@ class ProfileCommand : public ::testing::Test {
     return status;
   }
 
-  std::string read(const std::string& name) const {
-    std::ifstream file(path(name), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
+  std::string read(const std::string& name) const { return test_support::readFile(path(name)); }
 
-  fs::path folder_;
+  const test_support::ScratchFolder scratch_{"profile-command"};
+  const fs::path& folder_ = scratch_.path();
   std::string out_, err_;
 };
 

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-namespace aero_test {
+namespace test_support {
 
 // The bytes of a file (empty when it cannot be read).
 inline std::string readFile(const std::filesystem::path& path) {
@@ -21,4 +21,4 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
   std::ofstream(path, std::ios::binary) << text;
 }
 
-}  // namespace aero_test
+}  // namespace test_support

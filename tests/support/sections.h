@@ -1,5 +1,6 @@
 #pragma once
-// Helpers shared by the tests of the profile tool.
+// Helpers shared by the tests of the sections library and the tools that use it: its
+// database files and an analytic NACA 0012 contour.
 
 #include <cmath>
 #include <fstream>
@@ -10,16 +11,13 @@
 #include "sections/contour_spline.h"
 #include "sections/naca_sections.h"
 #include "sections/number_text.h"
+#include "support/files.h"
 
 namespace test_support {
 
 // A database file copied into tests/sections/data.
 inline std::string dataFile(const std::string& name) {
-  std::ifstream file(std::string(AERO_SOURCE_DIR) + "/tests/sections/data/" + name,
-                     std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return readFile(std::string(AERO_SOURCE_DIR) + "/tests/sections/data/" + name);
 }
 
 // The analytic NACA 0012 at `perSurface` cosine-spaced stations, in Selig order (upper

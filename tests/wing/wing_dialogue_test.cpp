@@ -8,6 +8,7 @@
 #include "common/record_reader.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
+#include "support/wing_transcript.h"
 
 namespace {
 
@@ -68,23 +69,7 @@ TEST(AskWingInput, WritesEveryQuestionVerbatimAndConvertsTheAnswers) {
   Dialogue d("5 99\n\n0.5\n0\n-3\n0.1, 7\n-2\n\n4\n");
   const wing::WingInput in = d.ask();
 
-  EXPECT_EQ(d.output.text(),
-            "  Input of wing geometry\r\n"
-            "  !\r\n"
-            "  Chord at the root is the reference length\r\n"
-            "  !\r\n"
-            "  Semi-span (b/2) ?\r\n"
-            "  Chord at the tip ?\r\n"
-            "  Twist angle at the root (degrees) ?\r\n"
-            "  Twist angle at the tip (degrees) ?\r\n"
-            "  !\r\n"
-            "  Wing section parameters \r\n"
-            "  !\r\n"
-            "  Lift slope ? (degrees-1) \r\n"
-            "  Zero lift angle ? (degrees) \r\n"
-            "  !\r\n"
-            "  Angle of attack (degrees) ? \r\n"
-            "  !\r\n");
+  EXPECT_EQ(d.output.text(), test_support::kWingQuestions);
   EXPECT_EQ(in.SEMI_SPAN, 5.0);
   EXPECT_EQ(in.CHORD_TIP, 0.5);
   EXPECT_EQ(in.TWIST_ROOT, 0.0);

@@ -8,29 +8,12 @@
 
 #include "common/channels.h"
 #include "common/run_error.h"
+#include "support/wing_transcript.h"
 
 namespace {
 
-// The dialogue lines before the results, whatever the answers.
-const std::string kQuestions =
-    "  Input of wing geometry\r\n"
-    "  !\r\n"
-    "  Chord at the root is the reference length\r\n"
-    "  !\r\n"
-    "  Semi-span (b/2) ?\r\n"
-    "  Chord at the tip ?\r\n"
-    "  Twist angle at the root (degrees) ?\r\n"
-    "  Twist angle at the tip (degrees) ?\r\n"
-    "  !\r\n"
-    "  Wing section parameters \r\n"
-    "  !\r\n"
-    "  Lift slope ? (degrees-1) \r\n"
-    "  Zero lift angle ? (degrees) \r\n"
-    "  !\r\n"
-    "  Angle of attack (degrees) ? \r\n"
-    "  !\r\n";
-
-const std::string kTaperedWing = "5\n0.5\n0\n-3\n0.1\n-2\n4\n";
+const std::string& kQuestions = test_support::kWingQuestions;
+const std::string& kTaperedWing = test_support::kTaperedWingAnswers;
 const std::string kRectangularWing = "3\n1\n0\n0\n0.1\n0\n5\n";
 
 // A whole run in memory.
@@ -54,23 +37,7 @@ int countLines(const std::string& text) {
 TEST(RunWing, TaperedWingConsoleTranscriptIsExact) {
   WingRun run(kTaperedWing + "1\n2.5\n\n");
   run.go();
-  EXPECT_EQ(run.console.text(), kQuestions +
-                                    " Geometrical parameters of the wing\r\n"
-                                    " S     =    7.50000000000000     \r\n"
-                                    " ar    =    13.3333333333333     \r\n"
-                                    " Aerodynamic Coefficients\r\n"
-                                    " cl    =   0.409571191586850     \r\n"
-                                    " cdi   =   4.254349885193658E-003\r\n"
-                                    " e     =   0.941319357715402     \r\n"
-                                    "  Number of specific spanwise sections required ?\r\n"
-                                    "  y coordinate of section           1\r\n"
-                                    "  Section at y             =   2.50000000000000     \r\n"
-                                    "  Circulation              =  0.155248128628294     \r\n"
-                                    "  Lift coefficient         =  0.418358633659170     \r\n"
-                                    "  Geometric angle of attack=   2.50000000000000     \r\n"
-                                    "  Effective angle of attack=   2.18358633659170     \r\n"
-                                    "  Induced angle of attack  =  0.316413663408303     \r\n"
-                                    "  press any key to stop\r\n");
+  EXPECT_EQ(run.console.text(), test_support::taperedWingTranscript());
 }
 
 TEST(RunWing, SpanFileHasThreeHeaderLinesAndOneHundredFixedWidthStations) {

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "airfoil/run_state.h"
+#include "support/naca.h"
 
 namespace airfoil::testing {
 
@@ -19,12 +20,9 @@ inline double cosineStation(int k, int n) {
 }
 
 // Half-thickness of a NACA four-digit section of thickness ratio t, in per cent of the
-// chord, at x [% chord]; the closed-trailing-edge form (last coefficient -0.1036).
+// chord, at x [% chord]; the closed-trailing-edge form.
 inline double nacaHalfThickness(double t, double x) {
-  const double u = x / 100.0;
-  return 100.0 * 5.0 * t *
-         (0.2969 * std::sqrt(u) - 0.1260 * u - 0.3516 * u * u + 0.2843 * u * u * u -
-          0.1036 * u * u * u * u);
+  return test_support::nacaHalfThickness(t, x / 100.0, test_support::kClosedTrailingEdge, 100.0);
 }
 
 // A NACA 00xx given symmetrically: n + 1 stations per surface (the leading edge shared),
