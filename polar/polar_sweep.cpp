@@ -17,6 +17,7 @@
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
+#include "coupled/sweep.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
 #include "sections/naca_sections.h"
@@ -279,8 +280,146 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
   return points;
 }
 
+namespace {
+
+PointStatus pointStatus(coupled::PointStatus status) {
+  switch (status) {
+    case coupled::PointStatus::kConverged:
+      return PointStatus::kConverged;
+    case coupled::PointStatus::kNotConverged:
+      return PointStatus::kNotConverged;
+    case coupled::PointStatus::kSupersonic:
+      return PointStatus::kSupersonic;
+    case coupled::PointStatus::kFailed:
+      return PointStatus::kFailed;
+  }
+  return PointStatus::kFailed;
+}
+
+bool distributionAngle(const PolarRequest& request, double ALFA) {
+  return std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
+                     [&](double a) { return sameAngle(a, ALFA); });
+}
+
+// The coupled method, a Reynolds number at a time (see runPolarPoints). The Reynolds
+// numbers share the threads; the two chains of one Reynolds number (up and down from the
+// angle nearest 0 deg) take two threads when there are more threads than Reynolds numbers.
+void runCoupledPoints(const PolarRequest& request, unsigned threads,
+                      std::vector<PolarPoint>& points, const SweepControl& control) {
+  const std::size_t perGroup = request.angles.size();
+  std::vector<std::size_t> groups;  // Reynolds numbers with a point to compute
+  std::size_t total = 0;
+  for (std::size_t g = 0; g < request.reynolds.size(); ++g) {
+    const auto first = points.begin() + static_cast<std::ptrdiff_t>(g * perGroup);
+    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(perGroup),
+                    [](const PolarPoint& p) { return p.status == PointStatus::kInterrupted; })) {
+      groups.push_back(g);
+      total += perGroup;
+    }
+  }
+  if (groups.empty()) return;
+  const coupled::AirfoilGeometry geometry = coupledGeometry(request);
+  const std::size_t outer = std::clamp<std::size_t>(threads, 1, groups.size());
+  const auto inner = static_cast<unsigned>(std::max<std::size_t>(1, threads / outer));
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex endedMutex;
+  std::exception_ptr failure;
+  std::size_t done = 0;
+
+  const auto work = [&] {
+    while (!failed && !(control.stopRequested && control.stopRequested())) {
+      const std::size_t n = next++;
+      if (n >= groups.size()) break;
+      const std::size_t g = groups[n];
+      std::vector<coupled::PointResult> results;
+      std::string problem;
+      try {
+        results = coupled::runSweep(geometry, request.coupled, {request.reynolds[g]},
+                                    request.angles, inner);
+      } catch (const std::exception& e) {
+        problem = e.what();
+      }
+      const std::lock_guard<std::mutex> lock(endedMutex);
+      for (std::size_t a = 0; a < perGroup; ++a) {
+        const std::size_t k = g * perGroup + a;
+        PolarPoint point;
+        point.requestedRE = request.reynolds[g];
+        point.requestedALFA = request.angles[a];
+        if (results.empty()) {
+          point.status = PointStatus::kFailed;
+          point.failure = problem;
+        } else {
+          point.coupled = std::move(results[a]);
+          point.status = pointStatus(point.coupled.status);
+          point.hasDistributions = distributionAngle(request, point.requestedALFA);
+          if (!point.hasDistributions) {
+            point.coupled.upper = {};
+            point.coupled.lower = {};
+            point.coupled.wake = {};
+            point.coupled.cpX = {};
+            point.coupled.cp = {};
+          }
+        }
+        points[k] = std::move(point);
+        ++done;
+        try {
+          if (control.pointEnded) control.pointEnded(k, points[k]);
+          if (control.progress) control.progress(done, total);
+        } catch (...) {
+          if (!failure) failure = std::current_exception();
+          failed = true;
+        }
+      }
+    }
+  };
+
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 1; t < outer; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: the ones started and this one share the Reynolds numbers.
+  }
+  work();
+  for (std::thread& thread : pool) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+coupled::AirfoilGeometry coupledGeometry(const PolarRequest& request) {
+  coupled::PanelOptions panels;
+  panels.panels = request.coupled.panels;
+  return coupled::repanel(
+      sections::readCoordinateFile(request.profile.coordinateText, request.profile.origin), panels);
+}
+
+void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>& points) {
+  if (request.method != Method::kCoupled) return;
+  const std::size_t perGroup = request.angles.size();
+  for (std::size_t first = 0; first + perGroup <= points.size(); first += perGroup) {
+    const auto begin = points.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(perGroup);
+    if (std::none_of(begin, end,
+                     [](const PolarPoint& p) { return p.status == PointStatus::kInterrupted; })) {
+      continue;
+    }
+    for (auto p = begin; p != end; ++p) {
+      PolarPoint pending;
+      pending.requestedRE = p->requestedRE;
+      pending.requestedALFA = p->requestedALFA;
+      pending.status = PointStatus::kInterrupted;
+      *p = std::move(pending);
+    }
+  }
+}
+
 void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<PolarPoint>& points,
                     const SweepControl& control) {
+  if (request.method == Method::kCoupled) {
+    runCoupledPoints(request, threads, points, control);
+    return;
+  }
   const std::size_t perGroup = request.angles.size();
   std::vector<std::size_t> todo;
   for (std::size_t k = 0; k < points.size(); ++k) {
@@ -301,9 +440,7 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
       const std::size_t k = todo[n];
       const double RE = request.reynolds[k / perGroup];
       const double ALFA = request.angles[k % perGroup];
-      const bool distributions =
-          std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
-                      [&](double a) { return sameAngle(a, ALFA); });
+      const bool distributions = distributionAngle(request, ALFA);
       PolarPoint point = runPolarPoint(request, RE, ALFA, distributions, *run);
       const std::lock_guard<std::mutex> lock(endedMutex);
       points[k] = std::move(point);
