@@ -120,4 +120,32 @@ TEST(PolarPlots, LinesBreakWhereValuesOrAnglesAreMissing) {
   EXPECT_EQ(run.out, "0.1 0.2 - 0.4 - 0.6 0.7\n");
 }
 
+// A polar of the coupled method: its own columns, the wake in the boundary-layer image.
+TEST(PolarPlots, CoupledPolarDrawsItsImages) {
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-plots-coupled");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
+  std::ostringstream out, err;
+  ASSERT_EQ(polar::runPolarCommand(
+                {"naca0012", "--method", "coupled", "--re", "1e6", "--alpha", "-2,0,2,4",
+                 "--panels", "80", "--distributions", "2", "-o", (folder / "polar").string()},
+                out, err, false),
+            0)
+      << err.str();
+  const fs::path images = folder / "images";
+  const test_support::ProgramOutcome plots = test_support::runProgram(
+      AERO_POLAR_PLOTS, folder.path(), {(folder / "polar").string(), "-o", images.string()});
+  ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
+  for (const char* name : {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "xtr_alpha.png",
+                           "cp_re1e6_a2.png", "bl_re1e6_a2.png"}) {
+    SCOPED_TRACE(name);
+    const fs::path image = images / name;
+    ASSERT_TRUE(fs::exists(image));
+    const PngSize size = pngSize(image);
+    EXPECT_EQ(size.width, kWidth);
+    EXPECT_EQ(size.height, kHeight);
+    EXPECT_GT(fs::file_size(image), kDrawnBytes);
+  }
+}
+
 }  // namespace

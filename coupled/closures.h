@@ -1,0 +1,228 @@
+#pragma once
+// Closure relations of the two-equation integral boundary layer, written once as templates
+// on the scalar type (double, or Dual<K> for exact Jacobians).
+//
+// Sources: Drela & Giles, AIAA J. 25(10), 1987 (laminar Falkner-Skan correlations,
+// amplification envelope); Drela, Springer LNE 54, 1989 (turbulent closures after Swafford,
+// shear-lag equation after Green et al., wake); Fidkowski, AIAA J. 60, 2022 (restatement of
+// all of them). Speeds are fractions of the free-stream speed, lengths chord fractions,
+// Re the chord Reynolds number.
+
+#include <algorithm>
+#include <cmath>
+
+#include "coupled/dual.h"
+
+namespace coupled {
+
+// Which closure set a station uses.
+enum class Regime {
+  kLaminar,    // third variable: amplification exponent N
+  kTurbulent,  // third variable: sqrt(C_tau), C_tau the maximum shear-stress coefficient
+  kWake,       // turbulent closures, no wall: Cf = 0, two free shear layers
+};
+
+constexpr double kGamma = 1.4;        // ratio of specific heats of air
+constexpr double kLagConstant = 5.6;  // K_C of the shear-lag equation (Drela 1989)
+constexpr double kLagA = 6.7;         // equilibrium-locus constant A (Drela 1989, G-beta locus)
+constexpr double kCtauEqConstant = 0.015;  // 1/(2 A^2 B) with B = 0.75 rounded (Drela 1989)
+// Each half of a wake is a free shear layer: the dissipation of the pair is twice that of
+// one layer with the centre-line slip velocity (Drela 1989, wake closure).
+constexpr double kWakeDissipationFactor = 2.0;
+constexpr double kMinHkLaminar = 1.02;       // floor of the kinematic shape parameter, laminar
+constexpr double kMinHkTurbulent = 1.00005;  // floor, turbulent wall layer
+constexpr double kMinHkWake = 1.00005;       // floor, wake
+constexpr double kMaxUsWall = 0.98;          // ceiling of the slip velocity, wall layers
+constexpr double kMaxUsWake = 0.99995;       // ceiling, wake centre line
+constexpr double kMinRetTurbulent = 200.0;   // turbulent H* and Cf fits hold above this
+
+// The closure quantities of one station.
+template <class T>
+struct StationClosure {
+  T H;      // shape parameter delta*/theta
+  T Hk;     // kinematic shape parameter (Whitfield)
+  T Me2;    // edge Mach number squared
+  T Ret;    // momentum-thickness Reynolds number Re * Ue * theta
+  T Hs;     // kinetic-energy shape parameter H* = theta*/theta
+  T Cf;     // skin-friction coefficient on the local edge dynamic pressure
+  T CD;     // dissipation coefficient (Drela 1989)
+  T Us;     // normalised slip velocity of the equivalent wall layer (turbulent, wake)
+  T CtEq;   // equilibrium shear-stress coefficient C_tau,EQ (turbulent, wake)
+  T delta;  // boundary-layer thickness estimate [chord]
+};
+
+using std::exp;
+using std::log;
+using std::log10;
+using std::pow;
+using std::sqrt;
+using std::tanh;
+
+template <class T>
+T clampBelow(const T& x, double floor) {
+  return x < floor ? T(floor) : x;
+}
+template <class T>
+T clampAbove(const T& x, double ceiling) {
+  return x > ceiling ? T(ceiling) : x;
+}
+
+// Edge Mach number squared from the local speed ue [fraction of V_inf] for a free-stream
+// Mach number M (isentropic flow, gamma = 1.4).
+template <class T>
+T edgeMach2(const T& ue, double mach) {
+  if (mach <= 0.0) return T(0.0);
+  const double m2 = mach * mach;
+  return ue * ue * m2 / (1.0 + 0.5 * (kGamma - 1.0) * m2 * (1.0 - ue * ue));
+}
+
+// Whitfield's kinematic shape parameter: Hk = (H - 0.290 Me^2) / (1 + 0.113 Me^2).
+template <class T>
+T kinematicShape(const T& H, const T& Me2) {
+  return (H - 0.290 * Me2) / (1.0 + 0.113 * Me2);
+}
+
+// Laminar H*(Hk), Drela & Giles 1987 eq. (Falkner-Skan fit).
+template <class T>
+T laminarHs(const T& Hk) {
+  if (Hk < 4.0) {
+    const T a = 4.0 - Hk;
+    return 1.515 + 0.076 * a * a / Hk;
+  }
+  const T a = Hk - 4.0;
+  return 1.515 + 0.040 * a * a / Hk;
+}
+
+// Laminar Cf: Re_theta Cf / 2 = -0.067 + 0.01977 (7.4 - Hk)^2 / (Hk - 1) below Hk = 7.4,
+// -0.067 + 0.022 (1 - 1.4 / (Hk - 6))^2 above (Drela & Giles 1987).
+template <class T>
+T laminarCf(const T& Hk, const T& Ret) {
+  T half;
+  if (Hk < 7.4) {
+    const T a = 7.4 - Hk;
+    half = -0.067 + 0.01977 * a * a / (Hk - 1.0);
+  } else {
+    const T a = 1.0 - 1.4 / (Hk - 6.0);
+    half = -0.067 + 0.022 * a * a;
+  }
+  return 2.0 * half / Ret;
+}
+
+// Laminar dissipation: 2 Re_theta CD / H* = 0.207 + 0.00205 (4 - Hk)^5.5 below Hk = 4,
+// 0.207 - 0.003 (Hk - 4)^2 / (1 + 0.02 (Hk - 4)^2) above (Drela & Giles 1987).
+template <class T>
+T laminarCD(const T& Hk, const T& Hs, const T& Ret) {
+  T f;
+  if (Hk < 4.0) {
+    f = 0.207 + 0.00205 * pow(4.0 - Hk, 5.5);
+  } else {
+    const T a = Hk - 4.0;
+    f = 0.207 - 0.003 * a * a / (1.0 + 0.02 * a * a);
+  }
+  return 0.5 * f * Hs / Ret;
+}
+
+// Turbulent H*(Hk, Re_theta) from Swafford's profiles (Drela 1989), with the compressibility
+// correction H* = (H* + 0.028 Me^2) / (1 + 0.014 Me^2).
+template <class T>
+T turbulentHs(const T& Hk, const T& Ret, const T& Me2) {
+  const T H0 = Ret > 400.0 ? 3.0 + 400.0 / Ret : T(4.0);
+  const T ReLow = clampBelow(Ret, kMinRetTurbulent);
+  T Hs;
+  if (Hk < valueOf(H0)) {
+    const T a = H0 - Hk;
+    Hs = 1.505 + 4.0 / ReLow + (0.165 - 1.6 / sqrt(ReLow)) * pow(a, 1.6) / Hk;
+  } else {
+    const T a = Hk - H0;
+    const T lr = log(ReLow);
+    const T b = a + 4.0 / lr;
+    Hs = 1.505 + 4.0 / ReLow + a * a * (0.04 / Hk + 0.007 * lr / (b * b));
+  }
+  return (Hs + 0.028 * Me2) / (1.0 + 0.014 * Me2);
+}
+
+// Turbulent Cf (Drela 1989 fit of Swafford's profiles):
+// Fc Cf = 0.3 exp(-1.33 Hk) (log10(Re_theta / Fc))^(-1.74 - 0.31 Hk)
+//         + 0.00011 (tanh(4 - Hk / 0.875) - 1),  Fc = sqrt(1 + 0.2 Me^2).
+template <class T>
+T turbulentCf(const T& Hk, const T& Ret, const T& Me2) {
+  const T Fc = sqrt(1.0 + 0.5 * (kGamma - 1.0) * Me2);
+  const T lg = log10(clampBelow(Ret / Fc, kMinRetTurbulent));
+  const T cf =
+      0.3 * exp(-1.33 * Hk) * pow(lg, -1.74 - 0.31 * Hk) + 0.00011 * (tanh(4.0 - Hk / 0.875) - 1.0);
+  return cf / Fc;
+}
+
+// Closures of one station from its state: theta, delta* [chord], ue [fraction of V_inf],
+// ctau = C_tau (turbulent and wake; ignored when laminar).
+template <class T>
+StationClosure<T> stationClosure(Regime regime, const T& theta, const T& dstar, const T& ue,
+                                 const T& ctau, double re, double mach) {
+  StationClosure<T> s;
+  s.H = dstar / theta;
+  s.Me2 = edgeMach2(ue, mach);
+  const double hkFloor = regime == Regime::kLaminar     ? kMinHkLaminar
+                         : regime == Regime::kTurbulent ? kMinHkTurbulent
+                                                        : kMinHkWake;
+  s.Hk = clampBelow(kinematicShape(s.H, s.Me2), hkFloor);
+  s.Ret = clampBelow(re * ue * theta, 1.0e-3);
+  s.delta = theta * (3.15 + 1.72 / (s.Hk - 1.0)) + dstar;
+  if (s.delta > valueOf(12.0 * theta)) s.delta = 12.0 * theta;
+  if (regime == Regime::kLaminar) {
+    s.Hs = laminarHs(s.Hk);
+    s.Cf = laminarCf(s.Hk, s.Ret);
+    s.CD = laminarCD(s.Hk, s.Hs, s.Ret);
+    s.Us = T(0.0);
+    s.CtEq = T(0.0);
+    return s;
+  }
+  s.Hs = turbulentHs(s.Hk, s.Ret, s.Me2);
+  // Slip velocity: Us = (H*/2) (1 - 4 (Hk - 1) / (3 H)) (Drela 1989).
+  s.Us = clampAbove(0.5 * s.Hs * (1.0 - 4.0 * (s.Hk - 1.0) / (3.0 * s.H)),
+                    regime == Regime::kWake ? kMaxUsWake : kMaxUsWall);
+  // C_tau,EQ = 0.015 H* (Hk - 1)^3 / ((1 - Us) Hk^2 H) (Drela 1989, from the G-beta locus).
+  const T hm1 = s.Hk - 1.0;
+  s.CtEq = kCtauEqConstant * s.Hs * hm1 * hm1 * hm1 / ((1.0 - s.Us) * s.Hk * s.Hk * s.H);
+  if (regime == Regime::kWake) {
+    s.Cf = T(0.0);
+    s.CD = kWakeDissipationFactor * ctau * (1.0 - s.Us);
+  } else {
+    s.Cf = turbulentCf(s.Hk, s.Ret, s.Me2);
+    // Wall-layer plus outer-layer dissipation: CD = (Cf/2) Us + C_tau (1 - Us).
+    s.CD = 0.5 * s.Cf * s.Us + ctau * (1.0 - s.Us);
+  }
+  return s;
+}
+
+// Envelope e^N method (Drela & Giles 1987): spatial amplification rate dN/dx [1/chord] of
+// a laminar station, with a smooth onset over +-0.08 in log10 Re_theta around the critical
+// Re_theta0(Hk) so that the rate and its derivatives are continuous.
+//   dN/dRe_theta = 0.01 sqrt((2.4 Hk - 3.7 + 2.5 tanh(1.5 Hk - 4.65))^2 + 0.25)
+//   log10 Re_theta0 = (1.415/(Hk-1) - 0.489) tanh(20/(Hk-1) - 12.9) + 3.295/(Hk-1) + 0.44
+//   dRe_theta/dx = ((m + 1)/2) l / theta, l = (6.54 Hk - 14.07)/Hk^2,
+//   m = (0.058 (Hk - 4)^2/(Hk - 1) - 0.068)/l.
+template <class T>
+T amplificationRate(const T& Hk, const T& theta, const T& Ret) {
+  const T hm1 = Hk - 1.0;
+  const T log0 = (1.415 / hm1 - 0.489) * tanh(20.0 / hm1 - 12.9) + 3.295 / hm1 + 0.44;
+  const T logRet = log10(Ret);
+  constexpr double kRamp = 0.08;
+  const T r = (logRet - (log0 - kRamp)) / (2.0 * kRamp);
+  if (r < 0.0) return T(0.0);
+  const T ramp = r > 1.0 ? T(1.0) : r * r * (3.0 - 2.0 * r);
+  const T a = 2.4 * Hk - 3.7 + 2.5 * tanh(1.5 * Hk - 4.65);
+  const T dndRet = 0.01 * sqrt(a * a + 0.25);
+  // ((m + 1)/2) l written as (m l + l)/2: l vanishes at Hk = 2.15, where m alone is infinite.
+  const T l = (6.54 * Hk - 14.07) / (Hk * Hk);
+  const T b = Hk - 4.0;
+  const T ml = 0.058 * b * b / hm1 - 0.068;
+  return ramp * dndRet * 0.5 * (ml + l) / theta;
+}
+
+// Initial C_tau at transition: 1.8 exp(-3.3 / (Hk - 1)) C_tau,EQ (Drela 1989).
+template <class T>
+T transitionCtau(const StationClosure<T>& turbulent) {
+  return 1.8 * exp(-3.3 / (turbulent.Hk - 1.0)) * turbulent.CtEq;
+}
+
+}  // namespace coupled

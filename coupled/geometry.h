@@ -1,0 +1,65 @@
+#pragma once
+// The contour of the coupled method: a profile given as points, normalised to chord 1 and
+// repanelled with nodes placed by curvature.
+//
+// Frame: leading edge (the contour point farthest from the trailing-edge midpoint) at
+// (0, 0), trailing-edge midpoint at (1, 0). Nodes run from the upper-surface trailing
+// edge over the leading edge to the lower-surface trailing edge (counter-clockwise, body
+// on the left when walking). N panels join nodes 0..N; a blunt trailing edge adds the
+// trailing-edge panel from node N back to node 0, which is not counted in N.
+
+#include <span>
+#include <vector>
+
+#include "sections/coordinate_file.h"
+
+namespace coupled {
+
+constexpr int kDefaultPanelCount = 160;
+constexpr int kMinPanelCount = 16;
+constexpr int kMaxPanelCount = 2000;
+
+struct Vec2 {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+struct PanelOptions {
+  int panels = kDefaultPanelCount;  // N, kMinPanelCount..kMaxPanelCount
+  // Node density w(s) = 1 + curvatureWeight sqrt(|kappa| c) + trailingEdgeWeight
+  // (exp(-s / (l c)) + exp(-(Stot - s) / (l c))), l = trailingEdgeReach, s the arc length
+  // from the upper trailing edge, Stot the contour's length; see geometry.cpp.
+  double curvatureWeight = 1.0;
+  double trailingEdgeWeight = 2.0;
+  double trailingEdgeReach = 0.04;  // [chord]
+};
+
+struct AirfoilGeometry {
+  int N = 0;                      // airfoil panels; nodes 0..N
+  std::vector<double> X;          // node abscissae [chord], 0..N
+  std::vector<double> Y;          // node ordinates [chord], 0..N
+  std::vector<double> S;          // arc length along the panels from node 0 [chord], 0..N
+  int leadingEdgeNode = 0;        // the node placed at the leading edge (0, 0)
+  bool sharpTrailingEdge = true;  // nodes 0 and N coincide at (1, 0)
+  double trailingEdgeGap = 0.0;   // distance from node N to node 0 [chord]
+  // Map from the input frame: p_chord = R(-rotation) (p_input - inputNose) / inputChord.
+  Vec2 inputNose;           // leading edge in input units
+  double inputChord = 1.0;  // leading edge to trailing-edge midpoint [input units]
+  double rotation = 0.0;    // angle of the chord line in the input frame [rad], anticlockwise > 0
+};
+
+// Repanels the contour through (x[i], y[i]) [any unit; a Selig file's order or the
+// reverse: the points are put counter-clockwise from the trailing edge]. The contour is
+// a natural cubic spline of x and y in accumulated chord length (sections::ContourSpline).
+// Throws common::RunError for a contour that sections::prepareContour refuses, unequal
+// array lengths or a panel count out of range.
+AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
+                        const PanelOptions& options = {});
+
+// The same from the program's coordinate file [% chord].
+AirfoilGeometry repanel(const sections::CoordinateFile& file, const PanelOptions& options = {});
+
+// Input frame to the normalised frame of `geometry` [chord].
+Vec2 toChordFrame(const AirfoilGeometry& geometry, Vec2 input);
+
+}  // namespace coupled

@@ -1,0 +1,143 @@
+#include "coupled/sweep.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "common/run_error.h"
+
+namespace coupled {
+
+namespace {
+
+struct Chain {
+  std::size_t re = 0;               // index into the Reynolds numbers
+  std::vector<std::size_t> alphas;  // indices into the angles, in solution order
+};
+
+void checkOptions(const CoupledOptions& o, const std::vector<double>& reynolds,
+                  const std::vector<double>& alphas) {
+  if (!(o.mach >= 0.0 && o.mach < kMaxMach))
+    throw common::RunError("coupled: Mach number must lie in [0, 0.99)");
+  if (!(o.ncrit > 0.0 && std::isfinite(o.ncrit)))
+    throw common::RunError("coupled: Ncrit must be positive");
+  for (const auto& x : {o.xtrUpper, o.xtrLower})
+    if (x && !(*x >= 0.0 && *x <= 100.0))
+      throw common::RunError("coupled: forced transition must lie in [0, 100] % chord");
+  for (double re : reynolds)
+    if (!(re > 0.0 && std::isfinite(re)))
+      throw common::RunError("coupled: Reynolds numbers must be positive");
+  for (double a : alphas)
+    if (!std::isfinite(a)) throw common::RunError("coupled: angles must be finite");
+}
+
+// Replaces every non-finite number by 0 and marks the point failed.
+void sanitise(PointResult& r) {
+  bool bad = false;
+  const auto fix = [&](double& v) {
+    if (!std::isfinite(v)) {
+      v = 0.0;
+      bad = true;
+    }
+  };
+  for (double* v : {&r.CL, &r.CD, &r.CDf, &r.CDp, &r.CM, &r.xtrUpper, &r.xtrLower, &r.residual})
+    fix(*v);
+  for (LayerDistribution* d : {&r.upper, &r.lower, &r.wake})
+    for (std::vector<double>* v :
+         {&d->x, &d->y, &d->s, &d->ue, &d->dstar, &d->theta, &d->H, &d->cf, &d->nOrCtau})
+      for (double& e : *v) fix(e);
+  for (double& e : r.cp) fix(e);
+  for (double& e : r.cpX) fix(e);
+  if (bad) r.status = PointStatus::kFailed;
+}
+
+std::vector<Chain> chainsOf(std::size_t reCount, const std::vector<double>& alphas) {
+  std::vector<std::size_t> order(alphas.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return alphas[a] < alphas[b]; });
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const double d = std::abs(alphas[order[i]]);
+    const double best = std::abs(alphas[order[start]]);
+    if (d < best || (d == best && order[i] < order[start])) start = i;
+  }
+  std::vector<Chain> chains;
+  for (std::size_t r = 0; r < reCount; ++r) {
+    if (order.empty()) break;
+    Chain up{r, {}};
+    for (std::size_t i = start; i < order.size(); ++i) up.alphas.push_back(order[i]);
+    chains.push_back(up);
+    if (start > 0) {
+      Chain down{r, {}};
+      for (std::size_t i = start; i-- > 0;) down.alphas.push_back(order[i]);
+      chains.push_back(down);
+    }
+  }
+  return chains;
+}
+
+}  // namespace
+
+std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const CoupledOptions& options,
+                                  const std::vector<double>& reynolds,
+                                  const std::vector<double>& alphas, unsigned threads) {
+  checkOptions(options, reynolds, alphas);
+  std::vector<PointResult> results(reynolds.size() * alphas.size());
+  const std::vector<Chain> chains = chainsOf(reynolds.size(), alphas);
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&]() {
+    for (;;) {
+      const std::size_t c = next.fetch_add(1);
+      if (c >= chains.size()) return;
+      const Chain& chain = chains[c];
+      ViscousSolver solver(geometry, options);
+      bool warm = false;
+      for (std::size_t a : chain.alphas) {
+        const double re = reynolds[chain.re];
+        const double alpha = alphas[a] * std::numbers::pi / 180.0;
+        PointResult r = solver.solve(alpha, re, warm);
+        if (warm && r.status != PointStatus::kConverged && r.status != PointStatus::kSupersonic)
+          r = solver.solve(alpha, re, false);
+        r.alpha = alphas[a];
+        sanitise(r);
+        warm = r.status == PointStatus::kConverged;
+        results[chain.re * alphas.size() + a] = std::move(r);
+      }
+    }
+  };
+  const unsigned count = std::max(
+      1u,
+      std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(chains.size(), 1))));
+  if (count == 1) {
+    worker();
+  } else {
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < count; ++t) pool.emplace_back(worker);
+    for (auto& t : pool) t.join();
+  }
+  return results;
+}
+
+std::vector<PointResult> runSweep(std::span<const double> x, std::span<const double> y,
+                                  const CoupledOptions& options,
+                                  const std::vector<double>& reynolds,
+                                  const std::vector<double>& alphas, unsigned threads) {
+  PanelOptions po;
+  po.panels = options.panels;
+  return runSweep(repanel(x, y, po), options, reynolds, alphas, threads);
+}
+
+std::vector<PointResult> runSweep(const sections::CoordinateFile& file,
+                                  const CoupledOptions& options,
+                                  const std::vector<double>& reynolds,
+                                  const std::vector<double>& alphas, unsigned threads) {
+  PanelOptions po;
+  po.panels = options.panels;
+  return runSweep(repanel(file, po), options, reynolds, alphas, threads);
+}
+
+}  // namespace coupled

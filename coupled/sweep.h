@@ -1,0 +1,42 @@
+#pragma once
+// Sweep of the coupled method over Reynolds numbers and angles of attack.
+//
+// For each Reynolds number the angles are sorted and split at the angle nearest 0 deg
+// (the first such angle of the request when two are equally near): one chain runs from it
+// upward, the other from the next lower angle downward. The first point of each chain
+// starts cold (a march on the inviscid speeds); each further point starts from the
+// converged state of its predecessor. A point that does not converge warm is solved again
+// cold; a point that fails in the end makes its successor start cold. The chains depend
+// on the request alone and run independently on the threads, so the results are the
+// same, byte for byte, whatever the number of threads.
+
+#include <span>
+#include <vector>
+
+#include "coupled/viscous_solver.h"
+#include "sections/coordinate_file.h"
+
+namespace coupled {
+
+// Results in the request's order: index r * alphas.size() + a for reynolds[r], alphas[a]
+// [deg]. threads: at least 1 (0 is taken as 1). Throws common::RunError for a contour the
+// repanelling refuses, a Mach number outside [0, kMaxMach), an Ncrit that is not positive,
+// forced transition outside [0, 100] % chord, a Reynolds number that is not positive or
+// an angle that is not finite. No result holds a NaN or infinity.
+std::vector<PointResult> runSweep(std::span<const double> x, std::span<const double> y,
+                                  const CoupledOptions& options,
+                                  const std::vector<double>& reynolds,
+                                  const std::vector<double>& alphas, unsigned threads);
+
+// The same for the program's coordinate file [% chord].
+std::vector<PointResult> runSweep(const sections::CoordinateFile& file,
+                                  const CoupledOptions& options,
+                                  const std::vector<double>& reynolds,
+                                  const std::vector<double>& alphas, unsigned threads);
+
+// The same for a contour already repanelled.
+std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const CoupledOptions& options,
+                                  const std::vector<double>& reynolds,
+                                  const std::vector<double>& alphas, unsigned threads);
+
+}  // namespace coupled

@@ -1,0 +1,1006 @@
+#include "coupled/viscous_solver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace coupled {
+
+// Elimination of the Newton system. Every node's residual R_j (3 equations) depends on its
+// own variables x_j = (c, theta, M), on those of its upstream node(s) and on the edge
+// speeds of those nodes; the edge speeds depend on all M through dUe = F dM (F = dUe/dM,
+// dense). Written J dx = -R with the block lower-bidiagonal part L (own and upstream
+// blocks in march order) and the coupling columns C (dR/dUe):
+//   L dx + C F dM = -R.
+// Marching with L is O(N). With P = E L^-1 C (E picks M out of x; column k of P comes
+// from one march from node k downstream), the mass defects solve the dense N x N system
+//   (I + P F) dM = E L^-1 (-R),
+// and then dx = L^-1 (-R - C F dM). Building P is O(N^2), I + P F costs about N^3/4
+// multiply-adds (P is zero upstream of each column's node) and its LU N^3/3: about 1/50
+// of an LU of the full 3N x 3N Jacobian.
+
+namespace {
+
+constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
+// The first station on each side stays at least this fraction of the stagnation panel
+// from the stagnation point; its edge speed is taken as K x with K the speed gradient
+// across that panel (Hiemenz flow), not as its own tiny coupled speed.
+constexpr double kMinStagnationFraction = 0.1;
+constexpr double kStagnationHysteresis = 0.1;
+constexpr double kTransitionHysteresis = 0.2;  // [N units]
+constexpr double kMinShapeLaminar = kMinHkLaminar;
+constexpr double kMinShapeTurbulent = kMinHkTurbulent;
+constexpr double kWakeStartDecay = 0.25;      // [chord], initial wake H relaxation length
+constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
+constexpr double kMaxRelativeIncrease = 1.0;
+constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
+constexpr double kMinRelaxation = 0.0;
+constexpr double kMinDampedSpeed = 0.05;  // speeds below this (stagnation) are not damped
+
+using M3 = std::array<double, 9>;  // 3x3 row-major
+
+bool invert3(const double a[9], M3& inv) {
+  const double c00 = a[4] * a[8] - a[5] * a[7];
+  const double c01 = a[5] * a[6] - a[3] * a[8];
+  const double c02 = a[3] * a[7] - a[4] * a[6];
+  const double det = a[0] * c00 + a[1] * c01 + a[2] * c02;
+  if (!(std::abs(det) > 1e-300) || !std::isfinite(det)) return false;
+  const double r = 1.0 / det;
+  inv[0] = c00 * r;
+  inv[1] = (a[2] * a[7] - a[1] * a[8]) * r;
+  inv[2] = (a[1] * a[5] - a[2] * a[4]) * r;
+  inv[3] = c01 * r;
+  inv[4] = (a[0] * a[8] - a[2] * a[6]) * r;
+  inv[5] = (a[2] * a[3] - a[0] * a[5]) * r;
+  inv[6] = c02 * r;
+  inv[7] = (a[1] * a[6] - a[0] * a[7]) * r;
+  inv[8] = (a[0] * a[4] - a[1] * a[3]) * r;
+  return true;
+}
+
+void mul3(const M3& m, const double v[3], double out[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
+}
+
+// LU with partial pivoting of a row-major n x n matrix in place; false when singular.
+bool luFactorRows(std::vector<double>& a, int n, std::vector<int>& piv) {
+  const auto N = static_cast<std::size_t>(n);
+  for (std::size_t k = 0; k < N; ++k) {
+    std::size_t p = k;
+    double best = std::abs(a[k * N + k]);
+    for (std::size_t i = k + 1; i < N; ++i) {
+      const double v = std::abs(a[i * N + k]);
+      if (v > best) {
+        best = v;
+        p = i;
+      }
+    }
+    if (!(best > 0.0) || !std::isfinite(best)) return false;
+    piv[k] = static_cast<int>(p);
+    if (p != k)
+      for (std::size_t j = 0; j < N; ++j) std::swap(a[k * N + j], a[p * N + j]);
+    const double inv = 1.0 / a[k * N + k];
+    const double* rowK = &a[k * N];
+    for (std::size_t i = k + 1; i < N; ++i) {
+      double* rowI = &a[i * N];
+      const double f = rowI[k] * inv;
+      rowI[k] = f;
+      if (f == 0.0) continue;
+      for (std::size_t j = k + 1; j < N; ++j) rowI[j] -= f * rowK[j];
+    }
+  }
+  return true;
+}
+
+void luSolveRows(const std::vector<double>& a, int n, const std::vector<int>& piv,
+                 std::vector<double>& b) {
+  const auto N = static_cast<std::size_t>(n);
+  for (std::size_t k = 0; k < N; ++k) {
+    const auto p = static_cast<std::size_t>(piv[k]);
+    if (p != k) std::swap(b[k], b[p]);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    double s = b[i];
+    for (std::size_t j = 0; j < i; ++j) s -= a[i * N + j] * b[j];
+    b[i] = s;
+  }
+  for (std::size_t i = N; i-- > 0;) {
+    double s = b[i];
+    for (std::size_t j = i + 1; j < N; ++j) s -= a[i * N + j] * b[j];
+    b[i] = s / a[i * N + i];
+  }
+}
+
+bool finite(double v) {
+  return std::isfinite(v);
+}
+
+}  // namespace
+
+const char* statusName(PointStatus status) {
+  switch (status) {
+    case PointStatus::kConverged:
+      return "converged";
+    case PointStatus::kNotConverged:
+      return "not converged";
+    case PointStatus::kSupersonic:
+      return "supersonic";
+    case PointStatus::kFailed:
+      return "failed";
+  }
+  return "failed";
+}
+
+ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptions& options)
+    : options_(options),
+      panel_(geometry),
+      n_(panel_.nodes()),
+      nw_(wakeNodeCount(panel_.geometry().N, WakeOptions{})),
+      nt_(n_ + nw_),
+      mass_(panel_, nw_) {
+  if (options_.mach > 0.0) kt_.emplace(std::min(options_.mach, kMaxMach));
+  const auto nt = static_cast<std::size_t>(nt_);
+  wake_.X.resize(static_cast<std::size_t>(nw_));
+  for (auto* v : {&qInv_, &q_, &ue_, &dUedQ_, &sign_, &c_, &theta_, &M_, &transitionS_})
+    v->assign(nt, 0.0);
+  regime_.assign(nt, Regime::kLaminar);
+  down_.assign(nt, -1);
+  R_.resize(nt);
+  Ainv_.resize(nt);
+  up_.resize(nt);
+  B_.resize(nt);
+  a_.resize(nt);
+  b_.resize(nt);
+  F_.resize(nt * nt);
+  S_.resize(nt * nt);
+  pivot_.resize(nt);
+  work_.resize(3 * nt);
+  rs_.resize(nt);
+  rK_.assign(nt, {0.0, 0.0, 0.0});
+  pK_.resize(3 * nt);
+  dKdM_.resize(nt);
+  ps_.resize(3 * nt);
+  dsdM_.resize(nt);
+  work2_.resize(3 * nt);
+  dx_.resize(3 * nt);
+}
+
+bool ViscousSolver::locateStagnation(const std::vector<double>& q) {
+  const auto& S = panel_.geometry().S;
+  const auto at = [&](int j) { return q[static_cast<std::size_t>(j)]; };
+  // Keep the present panel while the sign change stays within kStagnationHysteresis of
+  // its speed difference beyond either end: a stagnation point sitting on a node would
+  // otherwise jump between the two panels from one iteration to the next.
+  if (haveState_ && stagnation_ >= 1 && stagnation_ + 2 < n_) {
+    const double dq = at(stagnation_ + 1) - at(stagnation_);
+    const double tol = kStagnationHysteresis * std::abs(dq);
+    const bool inside = at(stagnation_) <= tol && at(stagnation_ + 1) >= -tol;
+    if (dq > 0.0 && (inside || frozen_)) {
+      const auto j = static_cast<std::size_t>(stagnation_);
+      const double w = std::clamp(-at(stagnation_) / dq, 0.0, 1.0);
+      sStagnation_ = S[j] + (S[j + 1] - S[j]) * w;
+      stagnationGradient_ = dq / (S[j + 1] - S[j]);
+      return true;
+    }
+  }
+  // Otherwise the sign change (q < 0 on the upper side, >= 0 on the lower) nearest to the
+  // present stagnation node, or to the leading-edge node at the start.
+  const int from = haveState_ ? stagnation_ : panel_.geometry().leadingEdgeNode;
+  int best = -1;
+  for (int j = 0; j + 1 < n_; ++j) {
+    if (at(j) < 0.0 && at(j + 1) >= 0.0) {
+      if (best < 0 || std::abs(j - from) < std::abs(best - from)) best = j;
+    }
+  }
+  if (best < 1 || best + 2 >= n_) return false;
+  stagnation_ = best;
+  const auto j = static_cast<std::size_t>(best);
+  const double q0 = q[j];
+  const double q1 = q[j + 1];
+  sStagnation_ = S[j] + (S[j + 1] - S[j]) * (-q0) / (q1 - q0);
+  stagnationGradient_ = (q1 - q0) / (S[j + 1] - S[j]);
+  return true;
+}
+
+void ViscousSolver::splitSurfaces() {
+  const auto& g = panel_.geometry();
+  const auto forcedArc = [&](const Surface& s, const std::optional<double>& xtr) {
+    if (!xtr) return s.x.back() + 1.0;
+    const double xf = *xtr / 100.0;
+    for (std::size_t k = 1; k < s.nodes.size(); ++k) {
+      const double xa = g.X[static_cast<std::size_t>(s.nodes[k - 1])];
+      const double xb = g.X[static_cast<std::size_t>(s.nodes[k])];
+      if (xb >= xf && xb > xa) {
+        const double w = std::clamp((xf - xa) / (xb - xa), 0.0, 1.0);
+        return s.x[k - 1] + w * (s.x[k] - s.x[k - 1]);
+      }
+    }
+    return s.x.back() + 1.0;  // behind the trailing edge: free transition only
+  };
+  const auto js = static_cast<std::size_t>(stagnation_);
+  const double minX = kMinStagnationFraction * (g.S[js + 1] - g.S[js]);
+  upper_.nodes.clear();
+  upper_.x.clear();
+  for (int j = stagnation_; j >= 0; --j) {
+    upper_.nodes.push_back(j);
+    upper_.x.push_back(std::max(sStagnation_ - g.S[static_cast<std::size_t>(j)], minX));
+  }
+  lower_.nodes.clear();
+  lower_.x.clear();
+  for (int j = stagnation_ + 1; j < n_; ++j) {
+    lower_.nodes.push_back(j);
+    lower_.x.push_back(std::max(g.S[static_cast<std::size_t>(j)] - sStagnation_, minX));
+  }
+  // A surface still laminar at its trailing edge turns turbulent there: the wake is
+  // turbulent, and its first station then joins two turbulent layers.
+  upper_.forcedX = std::min(forcedArc(upper_, options_.xtrUpper), upper_.x.back());
+  lower_.forcedX = std::min(forcedArc(lower_, options_.xtrLower), lower_.x.back());
+  wakeSurface_.nodes.clear();
+  wakeSurface_.x.clear();
+  const double xte = 0.5 * (upper_.x.back() + lower_.x.back());
+  for (int k = 0; k < nw_; ++k) {
+    wakeSurface_.nodes.push_back(n_ + k);
+    wakeSurface_.x.push_back(xte + wake_.S[static_cast<std::size_t>(k)]);
+  }
+  order_.clear();
+  for (const Surface* s : {&upper_, &lower_, &wakeSurface_})
+    for (int j : s->nodes) order_.push_back(j);
+  for (auto& u : up_) u = {-1, -1};
+  std::fill(down_.begin(), down_.end(), -1);
+  for (const Surface* s : {&upper_, &lower_, &wakeSurface_}) {
+    for (std::size_t k = 1; k < s->nodes.size(); ++k) {
+      down_[static_cast<std::size_t>(s->nodes[k - 1])] = s->nodes[k];
+      up_[static_cast<std::size_t>(s->nodes[k])] = {s->nodes[k - 1], -1};
+    }
+  }
+  down_[0] = n_;
+  down_[static_cast<std::size_t>(n_ - 1)] = n_;
+  up_[static_cast<std::size_t>(n_)] = {0, n_ - 1};
+  for (int j = 0; j < nt_; ++j) sign_[static_cast<std::size_t>(j)] = j <= stagnation_ ? -1.0 : 1.0;
+}
+
+void ViscousSolver::edgeSpeeds() {
+  const Matrix& D = mass_.D();
+  q_ = qInv_;
+  for (int j = 0; j < nt_; ++j) {
+    const auto js = static_cast<std::size_t>(j);
+    const double m = sign_[js] * M_[js];
+    if (m == 0.0) continue;
+    const double* col = D.column(j);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(nt_); ++i) q_[i] += col[i] * m;
+  }
+  for (std::size_t i = 0; i < static_cast<std::size_t>(nt_); ++i) {
+    const double qc = kt_ ? kt_->speed(q_[i]) : q_[i];
+    const double slope = kt_ ? kt_->speedDerivative(q_[i]) : 1.0;
+    ue_[i] = sign_[i] * qc;
+    dUedQ_[i] = sign_[i] * slope;
+  }
+}
+
+bool ViscousSolver::initialMarch() {
+  std::array<StationState, 2> te;
+  std::array<Surface*, 2> surfaces{&upper_, &lower_};
+  for (int side = 0; side < 2; ++side) {
+    Surface& s = *surfaces[static_cast<std::size_t>(side)];
+    MarchInput in;
+    in.x = s.x;
+    for (int j : s.nodes)
+      in.ue.push_back(std::max(std::abs(ue_[static_cast<std::size_t>(j)]), 1.0e-4));
+    in.ue[0] = stagnationGradient_ * in.x[0];
+    in.re = reynolds_;
+    in.mach = options_.mach;
+    in.ncrit = options_.ncrit;
+    in.forcedX = s.forcedX;
+    const StationState first = stagnationState(in.x[0], in.ue[0], in.re, in.mach);
+    const MarchResult out = marchBoundaryLayer(in, first);
+    s.transition = out.transitionInterval;
+    for (std::size_t k = 0; k < s.nodes.size(); ++k) {
+      const auto j = static_cast<std::size_t>(s.nodes[k]);
+      const StationState& st = out.stations[k];
+      if (!finite(st.theta) || !finite(st.dstar) || !(st.theta > 0.0)) return false;
+      c_[j] = st.c;
+      theta_[j] = st.theta;
+      M_[j] = st.ue * st.dstar;
+      regime_[j] = st.regime;
+    }
+    te[static_cast<std::size_t>(side)] = out.stations.back();
+  }
+  initialWake(te[0], te[1]);
+  return true;
+}
+
+void ViscousSolver::initialWake(const StationState& upperTe, const StationState& lowerTe) {
+  const std::array<StationState, 2> te{upperTe, lowerTe};
+  const auto& g = panel_.geometry();
+  // The two layers joined at the trailing edge.
+  const auto ctauOf = [&](const StationState& s) {
+    if (s.regime != Regime::kLaminar) return s.c * s.c;
+    const auto cl =
+        stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, reynolds_, options_.mach);
+    return transitionCtau(cl);
+  };
+  StationState w;
+  w.theta = te[0].theta + te[1].theta;
+  const double ueW = std::max(std::abs(ue_[static_cast<std::size_t>(n_)]), 0.1);
+  w.dstar = (te[0].dstar * te[0].ue + te[1].dstar * te[1].ue) / ueW + g.trailingEdgeGap;
+  w.c = std::sqrt((ctauOf(te[0]) * te[0].theta + ctauOf(te[1]) * te[1].theta) / w.theta);
+  w.regime = Regime::kWake;
+  // The wake starts smooth rather than marched on the inviscid speeds, whose stagnating
+  // trailing-edge value would make theta and H collapse in the first wake intervals and
+  // put a strong sink at the trailing edge: theta kept, H relaxing from the joined value
+  // toward 1 over kWakeStartDecay.
+  const double h0 = w.dstar / w.theta;
+  for (std::size_t k = 0; k < wakeSurface_.nodes.size(); ++k) {
+    const auto j = static_cast<std::size_t>(wakeSurface_.nodes[k]);
+    const double ue = std::max(std::abs(ue_[j]), 0.1);
+    const double h = 1.0 + (h0 - 1.0) * std::exp(-wake_.S[k] / kWakeStartDecay);
+    c_[j] = w.c;
+    theta_[j] = w.theta;
+    M_[j] = ue * h * w.theta;
+    regime_[j] = Regime::kWake;
+  }
+}
+
+void ViscousSolver::assignRegimes(double re) {
+  if (frozen_) return;
+  // Laminar from the stagnation point to the first interval where N reaches ncrit (or the
+  // forced position). A station that changes regime gets a local solution of its interval
+  // on the present edge speeds, so that the Newton iteration starts from a state of the
+  // right kind: a turbulent state amplifies nothing, and a laminar state on the turbulent
+  // closures would not be one either (Drela & Giles 1987 re-march the changed stations).
+  for (Surface* s : {&upper_, &lower_}) {
+    const int kOld = s->transition;
+    s->transition = -1;
+    bool laminar = true;
+    regime_[static_cast<std::size_t>(s->nodes[0])] = Regime::kLaminar;
+    for (std::size_t k = 1; k < s->nodes.size(); ++k) {
+      const auto j = static_cast<std::size_t>(s->nodes[k]);
+      const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
+      const auto stateOf = [&](std::size_t n, std::size_t kk) {
+        StationState st;
+        st.ue = kk == 0 ? stagnationGradient_ * s->x[0] : std::max(ue_[n], kMinEdgeSpeed);
+        st.c = c_[n];
+        st.theta = theta_[n];
+        st.dstar = M_[n] / st.ue;
+        st.regime = regime_[n];
+        return st;
+      };
+      const auto store = [&](std::size_t n, const StationState& st) {
+        c_[n] = st.c;
+        theta_[n] = st.theta;
+        M_[n] = st.ue * st.dstar;
+        regime_[n] = st.regime;
+      };
+      IntervalSetup setup;
+      setup.x1 = s->x[k - 1];
+      setup.x2 = s->x[k];
+      setup.re = re;
+      setup.mach = options_.mach;
+      setup.ncrit = options_.ncrit;
+      setup.forcedX = s->forcedX;
+      const StationState s1 = stateOf(ju, k - 1);
+      if (laminar) {
+        const bool forced = s->forcedX >= 0.0 && s->forcedX <= s->x[k];
+        setup.regime1 = Regime::kLaminar;
+        setup.regime2 = Regime::kLaminar;
+        if (!forced) {
+          if (regime_[j] != Regime::kLaminar) {
+            // Was turbulent: does it stay laminar on the present speeds?
+            StationState s2 = stateOf(j, k);
+            s2.regime = Regime::kLaminar;
+            s2.c = s1.c;
+            s2.dstar = 2.6 * s2.theta;
+            if (solveInterval(setup, s1, s2) && s2.c < options_.ncrit) {
+              store(j, s2);
+              continue;
+            }
+          } else {
+            const auto cu =
+                stationClosure(Regime::kLaminar, s1.theta, s1.dstar, s1.ue, 0.0, re, options_.mach);
+            const double ueJ = std::max(ue_[j], kMinEdgeSpeed);
+            const auto cj = stationClosure(Regime::kLaminar, theta_[j], M_[j] / ueJ, ueJ, 0.0, re,
+                                           options_.mach);
+            const double nHere = s1.c + 0.5 * (s->x[k] - s->x[k - 1]) *
+                                            (amplificationRate(cu.Hk, s1.theta, cu.Ret) +
+                                             amplificationRate(cj.Hk, theta_[j], cj.Ret));
+            // Upstream of the present transition interval N must pass ncrit by a margin:
+            // the interval equations already place transition anywhere inside their
+            // interval, and a move back and forth between neighbours stalls the iteration.
+            const double margin = static_cast<int>(k) < kOld ? kTransitionHysteresis : 0.0;
+            if (nHere < options_.ncrit + margin) continue;
+          }
+        }
+        // Transition inside this interval.
+        laminar = false;
+        s->transition = static_cast<int>(k);
+        if (regime_[j] == Regime::kLaminar) {
+          setup.regime2 = Regime::kTurbulent;
+          StationState s2 = stateOf(j, k);
+          s2.regime = Regime::kTurbulent;
+          const auto ct =
+              stationClosure(Regime::kTurbulent, s2.theta, s2.dstar, s2.ue, 0.0, re, options_.mach);
+          s2.c = std::sqrt(std::max(transitionCtau(ct), 1.0e-6));
+          solveInterval(setup, s1, s2);
+          store(j, s2);
+        }
+        regime_[j] = Regime::kTurbulent;
+        continue;
+      }
+      if (regime_[j] == Regime::kLaminar) {
+        // Newly turbulent behind a transition that moved upstream.
+        setup.regime1 = Regime::kTurbulent;
+        setup.regime2 = Regime::kTurbulent;
+        StationState s2 = stateOf(j, k);
+        s2.regime = Regime::kTurbulent;
+        s2.c = s1.c;
+        solveInterval(setup, s1, s2);
+        store(j, s2);
+      }
+      regime_[j] = Regime::kTurbulent;
+    }
+  }
+  for (int j : wakeSurface_.nodes) regime_[static_cast<std::size_t>(j)] = Regime::kWake;
+}
+
+void ViscousSolver::assemble(double re) {
+  const auto firstU = static_cast<std::size_t>(upper_.nodes[0]);
+  const auto firstL = static_cast<std::size_t>(lower_.nodes[0]);
+  const auto state = [&](std::size_t j) {
+    double ue = std::max(ue_[j], kMinEdgeSpeed);
+    if (j == firstU) ue = stagnationGradient_ * upper_.x[0];
+    if (j == firstL) ue = stagnationGradient_ * lower_.x[0];
+    return std::array<double, 4>{c_[j], theta_[j], M_[j], ue};
+  };
+  const auto store = [&](std::size_t j, const auto& r, int own, bool& ok) {
+    double A[9];
+    for (int i = 0; i < 3; ++i) {
+      const auto is = static_cast<std::size_t>(i);
+      R_[j][is] = r[is].v;
+      for (int k = 0; k < 3; ++k) A[3 * i + k] = r[is].d[static_cast<std::size_t>(own + k)];
+      a_[j][is] = r[is].d[static_cast<std::size_t>(own + 3)];
+    }
+    ok = ok && invert3(A, Ainv_[j]);
+  };
+  assembleOk_ = true;
+  for (const Surface* s : {&upper_, &lower_}) {
+    for (std::size_t k = 0; k < s->nodes.size(); ++k) {
+      const auto j = static_cast<std::size_t>(s->nodes[k]);
+      transitionS_[j] = -1.0;
+      rK_[j] = {0.0, 0.0, 0.0};
+      if (k == 0) {
+        using D4 = Dual<4>;
+        const auto v = state(j);
+        const std::array<D4, 4> sv{D4::variable(v[0], 0), D4::variable(v[1], 1),
+                                   D4::variable(v[2], 2), D4::variable(v[3], 3)};
+        store(j, stagnationResidual(s->x[0], re, options_.mach, sv), 0, assembleOk_);
+        // Its speed is K x, not its coupled speed: the dependence goes to dR/dK.
+        for (std::size_t i = 0; i < 3; ++i) rK_[j][i] = a_[j][i] * s->x[0];
+        a_[j] = {0.0, 0.0, 0.0};
+        continue;
+      }
+      const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
+      IntervalSetup setup;
+      setup.x1 = s->x[k - 1];
+      setup.x2 = s->x[k];
+      setup.regime1 = regime_[ju];
+      setup.regime2 = regime_[j];
+      setup.re = re;
+      setup.mach = options_.mach;
+      setup.ncrit = options_.ncrit;
+      setup.forcedX = s->forcedX;
+      using D8 = Dual<8>;
+      const auto v1 = state(ju);
+      const auto v2 = state(j);
+      std::array<D8, 4> s1;
+      std::array<D8, 4> s2;
+      for (int i = 0; i < 4; ++i) {
+        s1[static_cast<std::size_t>(i)] = D8::variable(v1[static_cast<std::size_t>(i)], i);
+        s2[static_cast<std::size_t>(i)] = D8::variable(v2[static_cast<std::size_t>(i)], 4 + i);
+      }
+      double xt = -1.0;
+      const auto r = intervalResidual(setup, s1, s2, &xt);
+      transitionS_[j] = xt;
+      store(j, r, 4, assembleOk_);
+      for (int i = 0; i < 3; ++i) {
+        const auto is = static_cast<std::size_t>(i);
+        for (int k2 = 0; k2 < 3; ++k2)
+          B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
+        b_[j][0][is] = k == 1 ? 0.0 : r[is].d[3];
+        rK_[j][is] = k == 1 ? r[is].d[3] * s->x[0] : 0.0;
+      }
+    }
+  }
+  // Wake: the join at the trailing edge, then intervals.
+  const double gap = panel_.geometry().trailingEdgeGap;
+  for (std::size_t k = 0; k < wakeSurface_.nodes.size(); ++k) {
+    const auto j = static_cast<std::size_t>(wakeSurface_.nodes[k]);
+    if (k == 0) {
+      using D12 = Dual<12>;
+      const auto vu = state(0);
+      const auto vl = state(static_cast<std::size_t>(n_ - 1));
+      const auto vw = state(j);
+      std::array<D12, 4> su, sl, sw;
+      for (int i = 0; i < 4; ++i) {
+        const auto is = static_cast<std::size_t>(i);
+        su[is] = D12::variable(vu[is], i);
+        sl[is] = D12::variable(vl[is], 4 + i);
+        sw[is] = D12::variable(vw[is], 8 + i);
+      }
+      const auto r = wakeJoinResidual(su, regime_[0], sl, regime_[static_cast<std::size_t>(n_ - 1)],
+                                      sw, gap, re, options_.mach);
+      store(j, r, 8, assembleOk_);
+      for (int i = 0; i < 3; ++i) {
+        const auto is = static_cast<std::size_t>(i);
+        for (int k2 = 0; k2 < 3; ++k2) {
+          B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
+          B_[j][1][static_cast<std::size_t>(3 * i + k2)] =
+              r[is].d[static_cast<std::size_t>(4 + k2)];
+        }
+        b_[j][0][is] = r[is].d[3];
+        b_[j][1][is] = r[is].d[7];
+      }
+      continue;
+    }
+    const auto ju = static_cast<std::size_t>(wakeSurface_.nodes[k - 1]);
+    IntervalSetup setup;
+    setup.x1 = wakeSurface_.x[k - 1];
+    setup.x2 = wakeSurface_.x[k];
+    setup.regime1 = Regime::kWake;
+    setup.regime2 = Regime::kWake;
+    setup.re = re;
+    setup.mach = options_.mach;
+    using D8 = Dual<8>;
+    const auto v1 = state(ju);
+    const auto v2 = state(j);
+    std::array<D8, 4> s1;
+    std::array<D8, 4> s2;
+    for (int i = 0; i < 4; ++i) {
+      s1[static_cast<std::size_t>(i)] = D8::variable(v1[static_cast<std::size_t>(i)], i);
+      s2[static_cast<std::size_t>(i)] = D8::variable(v2[static_cast<std::size_t>(i)], 4 + i);
+    }
+    const auto r = intervalResidual(setup, s1, s2);
+    store(j, r, 4, assembleOk_);
+    for (int i = 0; i < 3; ++i) {
+      const auto is = static_cast<std::size_t>(i);
+      for (int k2 = 0; k2 < 3; ++k2)
+        B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
+      b_[j][0][is] = r[is].d[3];
+    }
+  }
+}
+
+void ViscousSolver::marchSolve(std::vector<double>& rhs) const {
+  for (int jn : order_) {
+    const auto j = static_cast<std::size_t>(jn);
+    double r[3] = {rhs[3 * j], rhs[3 * j + 1], rhs[3 * j + 2]};
+    for (std::size_t u = 0; u < 2; ++u) {
+      const int un = up_[j][u];
+      if (un < 0) continue;
+      const auto us = static_cast<std::size_t>(un);
+      const M3& B = B_[j][u];
+      for (std::size_t i = 0; i < 3; ++i)
+        r[i] -= B[3 * i] * rhs[3 * us] + B[3 * i + 1] * rhs[3 * us + 1] +
+                B[3 * i + 2] * rhs[3 * us + 2];
+    }
+    double x[3];
+    mul3(Ainv_[j], r, x);
+    rhs[3 * j] = x[0];
+    rhs[3 * j + 1] = x[1];
+    rhs[3 * j + 2] = x[2];
+  }
+}
+
+bool ViscousSolver::newtonStep(double re, double& rms) {
+  // Place the stagnation point where the coupled speed changes sign.
+  edgeSpeeds();
+  const int before = stagnation_;
+  const double speedUpperBefore = stagnationGradient_ * upper_.x[0];
+  const double speedLowerBefore = stagnationGradient_ * lower_.x[0];
+  if (!locateStagnation(q_)) {
+    return false;
+  }
+  splitSurfaces();
+  if (stagnation_ == before) {
+    // The first stations' speeds are K x: keep their delta* as the stagnation point moves
+    // inside its panel.
+    const auto rescale = [&](const Surface& sf, double speedBefore) {
+      const auto j = static_cast<std::size_t>(sf.nodes[0]);
+      const double speed = stagnationGradient_ * sf.x[0];
+      if (speedBefore > 0.0 && speed > 0.0) M_[j] *= speed / speedBefore;
+    };
+    rescale(upper_, speedUpperBefore);
+    rescale(lower_, speedLowerBefore);
+  } else {
+    // Nodes that changed sides take the stagnation-point similarity state at their new
+    // distance from the stagnation point.
+    const int lo = std::min(before, stagnation_);
+    const int hi = std::max(before, stagnation_) + 1;
+    for (const Surface* sf : {&upper_, &lower_}) {
+      for (std::size_t k = 0; k < sf->nodes.size(); ++k) {
+        const int j = sf->nodes[k];
+        if (j < lo || j > hi) continue;
+        const auto js = static_cast<std::size_t>(j);
+        const double ue = std::max(std::abs(q_[js]), 1.0e-4);
+        const StationState st = stagnationState(sf->x[k], ue, re, options_.mach);
+        theta_[js] = st.theta;
+        M_[js] = ue * st.dstar;
+        c_[js] = 0.0;
+        regime_[js] = Regime::kLaminar;
+      }
+    }
+    edgeSpeeds();
+  }
+  assignRegimes(re);
+  // Sensitivity of the residuals to the stagnation arc length (all airfoil stations' x
+  // measure from it), by a forward difference of one more evaluation.
+  {
+    constexpr double kShift = 1.0e-7;  // [chord]
+    for (double& x : upper_.x) x += kShift;
+    for (double& x : lower_.x) x -= kShift;
+    assemble(re);
+    for (std::size_t j = 0; j < rs_.size(); ++j) rs_[j] = R_[j];
+    for (double& x : upper_.x) x -= kShift;
+    for (double& x : lower_.x) x += kShift;
+    assemble(re);
+    for (std::size_t j = 0; j < rs_.size(); ++j)
+      for (std::size_t i = 0; i < 3; ++i) rs_[j][i] = (rs_[j][i] - R_[j][i]) / kShift;
+  }
+  if (!assembleOk_) {
+    return false;
+  }
+  const auto nt = static_cast<std::size_t>(nt_);
+  const Matrix& D = mass_.D();
+  // F_ij = dUe_i/dM_j = (dUe_i/dq_i) D_ij sign_j.
+  for (std::size_t j = 0; j < nt; ++j) {
+    const double* col = D.column(static_cast<int>(j));
+    const double sj = sign_[j];
+    for (std::size_t i = 0; i < nt; ++i) F_[i * nt + j] = dUedQ_[i] * col[i] * sj;
+  }
+  // g = E L^-1 (-R).
+  for (std::size_t j = 0; j < nt; ++j)
+    for (std::size_t i = 0; i < 3; ++i) work_[3 * j + i] = -R_[j][i];
+  marchSolve(work_);
+  std::vector<double>& g = work2_;
+  for (std::size_t j = 0; j < nt; ++j) g[j] = work_[3 * j + 2];
+  // d(sst)/dM_j from sst = S_is + dS q_is / (q_is - q_is+1) and q = qInv + D m.
+  {
+    const auto is = static_cast<std::size_t>(stagnation_);
+    const auto& S = panel_.geometry().S;
+    const double q0 = q_[is];
+    const double q1 = q_[is + 1];
+    const double dq = q1 - q0;
+    const double ds = S[is + 1] - S[is];
+    for (std::size_t j = 0; j < nt; ++j) {
+      const double* col = D.column(static_cast<int>(j));
+      dsdM_[j] = ds / (dq * dq) * (-q1 * col[is] + q0 * col[is + 1]) * sign_[j];
+    }
+    for (std::size_t j = 0; j < nt; ++j)
+      for (std::size_t i = 0; i < 3; ++i) ps_[3 * j + i] = rs_[j][i];
+    marchSolve(ps_);
+    // The stagnation gradient K = (q_is+1 - q_is) / dS sets the first stations' speeds.
+    for (std::size_t j = 0; j < nt; ++j) {
+      const double* col = D.column(static_cast<int>(j));
+      dKdM_[j] = (col[is + 1] - col[is]) / ds * sign_[j];
+    }
+    for (std::size_t j = 0; j < nt; ++j)
+      for (std::size_t i = 0; i < 3; ++i) pK_[3 * j + i] = rK_[j][i];
+    marchSolve(pK_);
+  }
+  // S = I + P F + p_s (dsst/dM)^T, P column by column from a march down from each node.
+  std::fill(S_.begin(), S_.end(), 0.0);
+  for (std::size_t j = 0; j < nt; ++j) {
+    S_[j * nt + j] = 1.0;
+    const double p = ps_[3 * j + 2];
+    const double pk = pK_[3 * j + 2];
+    double* Srow = &S_[j * nt];
+    for (std::size_t i = 0; i < nt; ++i) Srow[i] += p * dsdM_[i] + pk * dKdM_[i];
+  }
+  for (std::size_t k = 0; k < nt; ++k) {
+    double v[3];
+    mul3(Ainv_[k], a_[k].data(), v);
+    const double* Fk = &F_[k * nt];
+    std::size_t row = k;
+    std::size_t from = k;
+    for (;;) {
+      const double p = v[2];
+      if (p != 0.0) {
+        double* Srow = &S_[row * nt];
+        for (std::size_t i = 0; i < nt; ++i) Srow[i] += p * Fk[i];
+      }
+      const int dn = down_[row];
+      if (dn < 0) break;
+      const auto d = static_cast<std::size_t>(dn);
+      const std::size_t slot = up_[d][0] == static_cast<int>(from) ? 0 : 1;
+      const M3& B = B_[d][slot];
+      double r[3];
+      for (std::size_t i = 0; i < 3; ++i)
+        r[i] = -(B[3 * i] * v[0] + B[3 * i + 1] * v[1] + B[3 * i + 2] * v[2]);
+      if (from == k) {
+        for (std::size_t i = 0; i < 3; ++i) r[i] += b_[d][slot][i];
+      }
+      mul3(Ainv_[d], r, v);
+      from = d;
+      row = d;
+    }
+  }
+  if (!luFactorRows(S_, nt_, pivot_)) return false;
+  luSolveRows(S_, nt_, pivot_, g);
+  // dUe = F dM, then the full update by one more march.
+  std::vector<double>& dUe = work_;
+  for (std::size_t i = 0; i < nt; ++i) {
+    double s = 0.0;
+    const double* Fi = &F_[i * nt];
+    for (std::size_t j = 0; j < nt; ++j) s += Fi[j] * g[j];
+    dUe[i] = s;
+  }
+  double dsst = 0.0;
+  double dK = 0.0;
+  for (std::size_t j = 0; j < nt; ++j) {
+    dsst += dsdM_[j] * g[j];
+    dK += dKdM_[j] * g[j];
+  }
+  for (std::size_t j = 0; j < nt; ++j) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      double r = -R_[j][i] - a_[j][i] * dUe[j] - rs_[j][i] * dsst - rK_[j][i] * dK;
+      for (std::size_t u = 0; u < 2; ++u) {
+        const int un = up_[j][u];
+        if (un >= 0) r -= b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
+      }
+      dx_[3 * j + i] = r;
+    }
+  }
+  marchSolve(dx_);
+  // Damping: one factor for the whole step keeps theta, M and sqrt(C_tau) positive and
+  // limits N's change (Drela & Giles 1987).
+  double relax = 1.0;
+  double sum = 0.0;
+  const auto limitRelative = [&](double d, double v) {
+    const double r = d / v;
+    if (r < -kMaxRelativeDecrease) relax = std::min(relax, -kMaxRelativeDecrease / r);
+    if (r > kMaxRelativeIncrease) relax = std::min(relax, kMaxRelativeIncrease / r);
+    return r;
+  };
+  // The edge speeds are held to the same relative bounds: near the trailing edge and in
+  // the first wake intervals they react strongly to the mass defects, and a full step can
+  // reverse them.
+  for (std::size_t j = 0; j < nt; ++j)
+    if (ue_[j] > kMinDampedSpeed) limitRelative(dUe[j], ue_[j]);
+  for (std::size_t j = 0; j < nt; ++j) {
+    const double rt = limitRelative(dx_[3 * j + 1], theta_[j]);
+    const double rm = limitRelative(dx_[3 * j + 2], std::max(M_[j], 1e-12));
+    double rc;
+    // N and sqrt(C_tau) do not set the global factor: they act on the edge speeds only
+    // through transition and dissipation, and a large change asked at a single station
+    // (a transition interval with little amplification) would stall the whole step;
+    // each is clipped on its own below.
+    if (regime_[j] == Regime::kLaminar)
+      rc = std::clamp(dx_[3 * j], -10.0, 10.0) / 10.0;
+    else
+      rc = std::clamp(dx_[3 * j] / c_[j], -1.0, 1.0);
+    sum += rt * rt + rm * rm + rc * rc;
+  }
+  rms = std::sqrt(sum / (3.0 * static_cast<double>(nt)));
+  if (!finite(rms)) {
+    return false;
+  }
+  // A step that the global factor would cut below kMinRelaxation is taken at that
+  // factor with each variable's change clipped to the same bounds instead.
+  const double step = std::max(relax, kMinRelaxation);
+  for (std::size_t j = 0; j < nt; ++j) {
+    const auto clipped = [&](double v, double d) {
+      return std::clamp(v + step * d, (1.0 - kMaxRelativeDecrease) * v,
+                        (1.0 + kMaxRelativeIncrease) * v);
+    };
+    theta_[j] = clipped(theta_[j], dx_[3 * j + 1]);
+    M_[j] = clipped(M_[j], dx_[3 * j + 2]);
+    if (regime_[j] == Regime::kLaminar)
+      c_[j] = std::max(
+          c_[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange, kMaxAmplificationChange),
+          0.0);
+    else
+      c_[j] = clipped(c_[j], dx_[3 * j]);
+    // H = M / (ue theta) kept above the closures' floor.
+    const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
+    // (with the inviscid speed: the coupled one can feed back into the floor).
+    // On the airfoil only (the wake closures hold Hk at 1 themselves) and not near the
+    // stagnation point, where the speed is small and set by K x.
+    if (j < static_cast<std::size_t>(n_) && std::abs(qInv_[j]) > kMinDampedSpeed)
+      M_[j] = std::max(M_[j], hFloor * theta_[j] * std::min(std::abs(qInv_[j]), 2.0));
+  }
+  return true;
+}
+
+PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
+  PointResult result;
+  const double alphaDeg = alpha * 180.0 / std::numbers::pi;
+  result.alpha = alphaDeg;
+  result.re = re;
+  alpha_ = alpha;
+  reynolds_ = re;
+  traceWake(panel_, alpha, 1.0, wake_);
+  mass_.build(wake_);
+  std::vector<double> qa(static_cast<std::size_t>(n_));
+  panel_.surfaceSpeed(alpha, qa);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i) qInv_[i] = qa[i];
+  for (std::size_t k = 0; k < static_cast<std::size_t>(nw_); ++k)
+    qInv_[static_cast<std::size_t>(n_) + k] = wake_.qInv[k];
+  const bool useState = warm && haveState_;
+  if (!useState) {
+    std::fill(M_.begin(), M_.end(), 0.0);
+    haveState_ = false;
+  }
+  // Stagnation point from the coupled speeds of the present state.
+  for (std::size_t i = 0; i < sign_.size(); ++i) sign_[i] = 1.0;
+  {
+    std::vector<double> q = qInv_;
+    if (useState) {
+      // Signs of the previous split give m from M.
+      for (int j = 0; j < nt_; ++j)
+        sign_[static_cast<std::size_t>(j)] = j <= stagnation_ ? -1.0 : 1.0;
+      edgeSpeeds();
+      q = q_;
+    }
+    if (!locateStagnation(q)) {
+      haveState_ = false;
+      return result;  // kFailed
+    }
+  }
+  splitSurfaces();
+  edgeSpeeds();
+  if (!useState && !initialMarch()) return result;
+  if (useState) {
+    // The wake was traced anew for this angle: restart it from the trailing-edge states.
+    const auto teState = [&](std::size_t j) {
+      StationState st;
+      st.ue = std::max(ue_[j], kMinEdgeSpeed);
+      st.c = c_[j];
+      st.theta = theta_[j];
+      st.dstar = M_[j] / st.ue;
+      st.regime = regime_[j];
+      return st;
+    };
+    initialWake(teState(0), teState(static_cast<std::size_t>(n_ - 1)));
+  }
+  haveState_ = true;
+  double rms = 1.0;
+  int it = 0;
+  bool ok = true;
+  double best = std::numeric_limits<double>::infinity();
+  int bestIteration = 0;
+  int released = 0;  // iteration after which the discrete choices were last free
+  for (it = 1; it <= kMaxNewtonIterations; ++it) {
+    frozen_ = it - released > kFreezeIteration;
+    if (!newtonStep(re, rms)) {
+      ok = false;
+      break;
+    }
+    if (rms < kNewtonTolerance) {
+      if (!frozen_) break;
+      // Converged with the choices held: accept only if transition would still be placed
+      // in the same intervals; otherwise let the choices move again.
+      const int upperBefore = upper_.transition;
+      const int lowerBefore = lower_.transition;
+      frozen_ = false;
+      assignRegimes(re);
+      if (upper_.transition == upperBefore && lower_.transition == lowerBefore) break;
+      released = it;
+      best = std::numeric_limits<double>::infinity();
+      rms = 1.0;
+      continue;
+    }
+    // Give up on an iteration that has not halved its best change for kStallIterations.
+    if (rms < 0.5 * best) {
+      best = rms;
+      bestIteration = it;
+    } else if (it - bestIteration >= kStallIterations) {
+      ok = false;
+      break;
+    }
+  }
+  frozen_ = false;
+  result.iterations = std::min(it, kMaxNewtonIterations);
+  result.residual = rms;
+  bool finiteState = true;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); ++j)
+    finiteState = finiteState && finite(c_[j]) && finite(theta_[j]) && finite(M_[j]) &&
+                  theta_[j] > 0.0 && M_[j] > 0.0;
+  if (!finiteState) {
+    haveState_ = false;
+    result.status = PointStatus::kFailed;
+    result.residual = finite(rms) ? rms : 1.0;
+    return result;
+  }
+  PointResult out = collect(alphaDeg, re);
+  out.iterations = result.iterations;
+  out.residual = finite(rms) ? rms : 1.0;
+  out.status = ok && rms < kNewtonTolerance ? PointStatus::kConverged : PointStatus::kNotConverged;
+  // Locally supersonic flow voids the Karman-Tsien correction, converged or not.
+  if (kt_) {
+    std::vector<double> cpInc(static_cast<std::size_t>(n_));
+    for (std::size_t i = 0; i < cpInc.size(); ++i) cpInc[i] = 1.0 - q_[i] * q_[i];
+    if (anySupersonic(cpInc, options_.mach)) out.status = PointStatus::kSupersonic;
+  }
+  if (out.status != PointStatus::kConverged) haveState_ = false;
+  return out;
+}
+
+PointResult ViscousSolver::collect(double alphaDeg, double re) {
+  PointResult r;
+  r.alpha = alphaDeg;
+  r.re = re;
+  edgeSpeeds();
+  const auto& g = panel_.geometry();
+  const auto n = static_cast<std::size_t>(n_);
+  r.cpX.assign(g.X.begin(), g.X.end());
+  r.cp.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double cpInc = 1.0 - q_[i] * q_[i];
+    r.cp[i] = kt_ ? kt_->pressure(cpInc) : cpInc;
+    if (!finite(r.cp[i])) r.cp[i] = -1.0e3;
+  }
+  const PressureForces f = integratePressure(g, r.cp, alpha_);
+  r.CL = f.CL;
+  r.CM = f.CM;
+  const auto fill = [&](const Surface& s, LayerDistribution& d, bool wake) {
+    for (std::size_t k = 0; k < s.nodes.size(); ++k) {
+      const auto j = static_cast<std::size_t>(s.nodes[k]);
+      const double ue = std::max(ue_[j], kMinEdgeSpeed);
+      const double ds = M_[j] / ue;
+      const double ctau = regime_[j] == Regime::kLaminar ? 0.0 : c_[j] * c_[j];
+      const auto cl = stationClosure(regime_[j], theta_[j], ds, ue, ctau, re, options_.mach);
+      d.x.push_back(wake ? wake_.X[k] : g.X[j]);
+      d.y.push_back(wake ? wake_.Y[k] : g.Y[j]);
+      d.s.push_back(s.x[k]);
+      d.ue.push_back(ue_[j]);
+      d.dstar.push_back(ds);
+      d.theta.push_back(theta_[j]);
+      d.H.push_back(ds / theta_[j]);
+      d.cf.push_back(cl.Cf);
+      d.nOrCtau.push_back(regime_[j] == Regime::kLaminar ? c_[j] : ctau);
+      d.turbulent.push_back(regime_[j] == Regime::kLaminar ? 0 : 1);
+    }
+  };
+  fill(upper_, r.upper, false);
+  fill(lower_, r.lower, false);
+  fill(wakeSurface_, r.wake, true);
+  // Friction drag: integral of Cf Ue^2 along each surface, projected on the free stream.
+  const double ca = std::cos(alpha_);
+  const double sa = std::sin(alpha_);
+  double cdf = 0.0;
+  for (const LayerDistribution* d : {&r.upper, &r.lower}) {
+    for (std::size_t k = 1; k < d->x.size(); ++k) {
+      const double t0 = d->cf[k - 1] * d->ue[k - 1] * d->ue[k - 1];
+      const double t1 = d->cf[k] * d->ue[k] * d->ue[k];
+      cdf += 0.5 * (t0 + t1) * ((d->x[k] - d->x[k - 1]) * ca + (d->y[k] - d->y[k - 1]) * sa);
+    }
+  }
+  r.CDf = cdf;
+  // Squire-Young at the wake's last node: CD = 2 theta Ue^((H + 5) / 2).
+  const std::size_t last = r.wake.x.size() - 1;
+  const double ueEnd = std::max(r.wake.ue[last], kMinEdgeSpeed);
+  r.CD = 2.0 * r.wake.theta[last] * std::pow(ueEnd, 0.5 * (r.wake.H[last] + 5.0));
+  r.CDp = r.CD - r.CDf;
+  const auto transitionX = [&](const Surface& s) {
+    if (s.transition < 1) return 1.0;
+    const auto k = static_cast<std::size_t>(s.transition);
+    const double xt = transitionS_[static_cast<std::size_t>(s.nodes[k])];
+    const double w = std::clamp((xt - s.x[k - 1]) / (s.x[k] - s.x[k - 1]), 0.0, 1.0);
+    const double xa = g.X[static_cast<std::size_t>(s.nodes[k - 1])];
+    const double xb = g.X[static_cast<std::size_t>(s.nodes[k])];
+    return xa + w * (xb - xa);
+  };
+  r.xtrUpper = transitionX(upper_);
+  r.xtrLower = transitionX(lower_);
+  return r;
+}
+
+PointResult analysePoint(const std::vector<double>& x, const std::vector<double>& y,
+                         double alphaDeg, double re, const CoupledOptions& options) {
+  PanelOptions po;
+  po.panels = options.panels;
+  ViscousSolver solver(repanel(x, y, po), options);
+  return solver.solve(alphaDeg * std::numbers::pi / 180.0, re, false);
+}
+
+}  // namespace coupled

@@ -1,0 +1,183 @@
+#pragma once
+// The coupled viscous-inviscid solution of one airfoil at one angle and Reynolds number
+// (Drela & Giles, AIAA J. 25(10), 1987; Drela 1989; Fidkowski, AIAA J. 60, 2022).
+//
+// Unknowns on every airfoil and wake node j: the third boundary-layer variable c_j (N or
+// sqrt(C_tau)), theta_j and the unsigned mass defect M_j = Ue_j delta*_j. The edge speeds
+// follow from the panel method's mass-influence matrix: q = qInv(alpha) + D m, m_j = sign_j
+// M_j (coupled/wake.h), Ue_j = sign_j q_j (Karman-Tsien corrected for M > 0). The
+// boundary-layer residuals of all nodes, with Ue substituted, form one nonlinear system
+// solved by Newton's method; see viscous_solver.cpp for the elimination.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "coupled/boundary_layer.h"
+#include "coupled/compressibility.h"
+#include "coupled/geometry.h"
+#include "coupled/panel_method.h"
+#include "coupled/wake.h"
+
+namespace coupled {
+
+// Options of a coupled analysis.
+struct CoupledOptions {
+  double ncrit = 9.0;               // critical amplification exponent of the e^N method
+  std::optional<double> xtrUpper;   // forced transition on the upper surface [% chord]
+  std::optional<double> xtrLower;   // same, lower surface [% chord]
+  int panels = kDefaultPanelCount;  // airfoil panels after repanelling
+  double mach = 0.0;                // free-stream Mach number (Karman-Tsien), 0 <= M < 1
+};
+
+constexpr int kMaxNewtonIterations = 50;
+// Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
+// the changes of sqrt(C_tau)/c (turbulent) or N/10 (laminar).
+constexpr double kNewtonTolerance = 1.0e-5;
+// After this many iterations the discrete choices stay as they are: the interval that
+// holds transition on each surface and the panel that holds the stagnation point (both
+// positions still move continuously inside them). Switching between neighbouring
+// choices can otherwise cycle for ever close to a solution.
+constexpr int kFreezeIteration = 12;
+// An iteration whose best RMS change has not halved for this many iterations stops early
+// (reported not converged): it would use up kMaxNewtonIterations to the same end.
+constexpr int kStallIterations = 15;
+
+// Outcome of one point.
+enum class PointStatus {
+  kConverged,     // Newton changes fell below kNewtonTolerance
+  kNotConverged,  // kMaxNewtonIterations used up, the iteration stalled (kStallIterations)
+                  // or left the valid range; the
+                  // last iterate and its residual are reported
+  kSupersonic,    // local flow supersonic (Cp below Cp*): Karman-Tsien does not hold
+  kFailed,        // no solution could be started (march or linear system broke down)
+};
+
+// Text of a status for reports.
+const char* statusName(PointStatus status);
+
+// Boundary-layer distribution along one surface (stagnation point to trailing edge) or the
+// wake (trailing edge downstream).
+struct LayerDistribution {
+  std::vector<double> x;        // node abscissa [chord]
+  std::vector<double> y;        // node ordinate [chord]
+  std::vector<double> s;        // arc length from the stagnation point (wake: continued) [chord]
+  std::vector<double> ue;       // edge speed [fraction of V_inf]
+  std::vector<double> dstar;    // displacement thickness [chord]
+  std::vector<double> theta;    // momentum thickness [chord]
+  std::vector<double> H;        // shape parameter delta*/theta
+  std::vector<double> cf;       // skin friction on the edge dynamic pressure (wake: 0)
+  std::vector<double> nOrCtau;  // N where laminar, C_tau where turbulent
+  std::vector<int> turbulent;   // 1 where turbulent or wake, 0 where laminar
+};
+
+struct PointResult {
+  double alpha = 0.0;  // [deg]
+  double re = 0.0;     // chord Reynolds number
+  PointStatus status = PointStatus::kFailed;
+  int iterations = 0;     // Newton iterations used
+  double residual = 0.0;  // RMS Newton change of the last iteration (see kNewtonTolerance)
+  double CL = 0.0;        // lift coefficient (pressure integral)
+  double CD = 0.0;        // drag coefficient (Squire-Young at the wake's end)
+  double CDf = 0.0;       // friction drag coefficient (skin-friction integral)
+  double CDp = 0.0;       // pressure drag CD - CDf
+  double CM = 0.0;        // moment coefficient about (0.25, 0), nose-up > 0
+  double xtrUpper = 1.0;  // transition on the upper surface [x/c]; 1 when laminar to the TE
+  double xtrLower = 1.0;  // same, lower surface
+  LayerDistribution upper, lower, wake;
+  std::vector<double> cpX;  // airfoil node abscissae 0..N [chord]
+  std::vector<double> cp;   // pressure coefficient at the nodes
+};
+
+// One airfoil, repanelled once: the panel system is factored at construction; each call
+// of solve() traces the wake, builds the mass-influence matrix and runs the Newton solution.
+// The boundary-layer state of the last point is kept for warm starts.
+class ViscousSolver {
+ public:
+  ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptions& options);
+
+  // Solves the point (alpha [rad], Re). warm: start from the state of the previous call
+  // (when it converged); otherwise from a march on the inviscid speeds. Never returns a
+  // NaN or infinity in the result: a point that breaks down has status kFailed.
+  PointResult solve(double alpha, double re, bool warm);
+
+  int airfoilNodes() const { return n_; }
+  int wakeNodes() const { return nw_; }
+
+ private:
+  struct Surface {
+    std::vector<int> nodes;     // global node indices, from the stagnation point downstream
+    std::vector<double> x;      // arc length from the stagnation point [chord]
+    double forcedX = -1.0;      // forced transition arc length [chord], < 0 for none
+    int transition = -1;        // index in `nodes` of the first turbulent station; -1: none
+    double xTransition = -1.0;  // [chord] arc length of transition
+  };
+
+  bool locateStagnation(const std::vector<double>& q);
+  void splitSurfaces();
+  bool initialMarch();
+  void initialWake(const StationState& upperTe, const StationState& lowerTe);
+  void assignRegimes(double re);
+  void edgeSpeeds();
+  bool newtonStep(double re, double& rms);
+  void assemble(double re);
+  void marchSolve(std::vector<double>& rhs) const;
+  PointResult collect(double alphaDeg, double re);
+
+  CoupledOptions options_;
+  PanelSolver panel_;
+  int n_ = 0;   // airfoil nodes N + 1
+  int nw_ = 0;  // wake nodes
+  int nt_ = 0;  // all nodes
+  Wake wake_;
+  MassInfluence mass_;
+  std::optional<KarmanTsien> kt_;
+  double alpha_ = 0.0;  // [rad]
+  double reynolds_ = 0.0;
+  bool assembleOk_ = true;
+  bool frozen_ = false;  // discrete choices held (see kFreezeIteration)
+
+  // Per node (airfoil 0..N, then wake).
+  std::vector<double> qInv_;   // inviscid signed speed
+  std::vector<double> q_;      // coupled signed incompressible speed
+  std::vector<double> ue_;     // coupled unsigned edge speed
+  std::vector<double> dUedQ_;  // d Ue / d q (sign and Karman-Tsien slope)
+  std::vector<double> sign_;   // +1 / -1
+  std::vector<double> c_, theta_, M_;
+  std::vector<Regime> regime_;
+  bool haveState_ = false;
+
+  int stagnation_ = 0;               // node before the stagnation point (upper side)
+  double sStagnation_ = 0.0;         // arc length of the stagnation point from node 0
+  double stagnationGradient_ = 1.0;  // dUe/dx at the stagnation point [V_inf / chord]
+  Surface upper_, lower_, wakeSurface_;
+  std::vector<int> order_;  // march order: upper, lower, wake stations
+  std::vector<int> down_;   // downstream neighbour of each node, -1 at the wake's end
+
+  // Newton system: per node residual R (3), own block A (3x3, inverted), upstream blocks
+  // B (up to two upstream nodes), dR/dUe of own node (a) and of the upstream nodes (b).
+  std::vector<std::array<double, 3>> R_;
+  std::vector<std::array<double, 9>> Ainv_;
+  std::vector<std::array<int, 2>> up_;
+  std::vector<std::array<std::array<double, 9>, 2>> B_;
+  std::vector<std::array<double, 3>> a_;
+  std::vector<std::array<std::array<double, 3>, 2>> b_;
+  std::vector<double> F_;  // dUe_i/dM_j, row-major nt x nt
+  std::vector<double> S_;  // reduced matrix I + P F, row-major nt x nt
+  std::vector<int> pivot_;
+  std::vector<double> work_, work2_, dx_;
+  std::vector<std::array<double, 3>> rs_;  // dR/d(stagnation arc length)
+  std::vector<double> ps_;                 // L^-1 rs_
+  std::vector<double> dsdM_;               // d(stagnation arc length)/dM
+  std::vector<std::array<double, 3>> rK_;  // dR/d(stagnation speed gradient K)
+  std::vector<double> pK_;                 // L^-1 rK_
+  std::vector<double> dKdM_;               // dK/dM
+  std::vector<double> transitionS_;        // per node: transition arc length of its interval
+};
+
+// Runs a whole analysis of one point from a contour (chord fractions, Selig order), for
+// tests and tools that need no sweep.
+PointResult analysePoint(const std::vector<double>& x, const std::vector<double>& y,
+                         double alphaDeg, double re, const CoupledOptions& options);
+
+}  // namespace coupled

@@ -1,0 +1,108 @@
+// The sweep driver: order of the results, independence of the thread count, bad options,
+// and finite results wherever the iteration goes.
+
+#include "coupled/sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "common/run_error.h"
+#include "sections/contour_import.h"
+#include "tests/support/sections.h"
+
+namespace {
+
+using coupled::CoupledOptions;
+using coupled::PointResult;
+
+struct Contour {
+  std::vector<double> x, y;
+};
+
+Contour naca0012() {
+  const sections::ForeignContour c =
+      sections::parseForeignContour(test_support::dataFile("n0012.dat"));
+  Contour out;
+  for (const sections::Point& p : c.points) {
+    out.x.push_back(p.x);
+    out.y.push_back(p.y);
+  }
+  return out;
+}
+
+std::vector<double> scalars(const PointResult& r) {
+  return {r.alpha,
+          r.re,
+          r.CL,
+          r.CD,
+          r.CDf,
+          r.CDp,
+          r.CM,
+          r.xtrUpper,
+          r.xtrLower,
+          r.residual,
+          static_cast<double>(r.iterations),
+          static_cast<double>(r.status)};
+}
+
+TEST(CoupledSweep, ResultsComeInRequestOrderWhateverTheThreadCount) {
+  const Contour c = naca0012();
+  const std::vector<double> res{1.0e6, 3.0e6};
+  const std::vector<double> alphas{4.0, -2.0, 0.0, 2.0};
+  const auto one = coupled::runSweep(c.x, c.y, CoupledOptions{}, res, alphas, 1);
+  const auto three = coupled::runSweep(c.x, c.y, CoupledOptions{}, res, alphas, 3);
+  ASSERT_EQ(one.size(), res.size() * alphas.size());
+  ASSERT_EQ(three.size(), one.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    EXPECT_EQ(one[i].re, res[i / alphas.size()]);
+    EXPECT_EQ(one[i].alpha, alphas[i % alphas.size()]);
+    const auto a = scalars(one[i]);
+    const auto b = scalars(three[i]);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0) << "point " << i;
+    ASSERT_EQ(one[i].cp.size(), three[i].cp.size());
+    EXPECT_EQ(std::memcmp(one[i].cp.data(), three[i].cp.data(), one[i].cp.size() * sizeof(double)),
+              0);
+  }
+}
+
+TEST(CoupledSweep, NoResultHoldsNanOrInfinityOverTheWholeRange) {
+  const Contour c = naca0012();
+  const auto results =
+      coupled::runSweep(c.x, c.y, CoupledOptions{}, {1.0e4, 1.0e8}, {-30.0, 0.0, 30.0}, 2);
+  for (const PointResult& r : results) {
+    for (double v : scalars(r)) {
+      EXPECT_TRUE(std::isfinite(v)) << "alpha " << r.alpha;
+    }
+    for (double v : r.cp) {
+      EXPECT_TRUE(std::isfinite(v));
+    }
+    for (const auto* d : {&r.upper, &r.lower, &r.wake}) {
+      for (const auto* v : {&d->ue, &d->theta, &d->dstar, &d->H, &d->cf, &d->nOrCtau}) {
+        for (double e : *v) {
+          EXPECT_TRUE(std::isfinite(e));
+        }
+      }
+    }
+    if (r.status == coupled::PointStatus::kConverged) {
+      EXPECT_GT(r.CD, 0.0);
+    }
+  }
+}
+
+TEST(CoupledSweep, BadOptionsEndTheRunWithAMessage) {
+  const Contour c = naca0012();
+  CoupledOptions mach;
+  mach.mach = 1.2;
+  CoupledOptions ncrit;
+  ncrit.ncrit = 0.0;
+  CoupledOptions forced;
+  forced.xtrUpper = 120.0;
+  for (const CoupledOptions& o : {mach, ncrit, forced}) {
+    EXPECT_THROW(coupled::runSweep(c.x, c.y, o, {1.0e6}, {0.0}, 1), common::RunError);
+  }
+  EXPECT_THROW(coupled::runSweep(c.x, c.y, CoupledOptions{}, {-1.0}, {0.0}, 1), common::RunError);
+}
+
+}  // namespace

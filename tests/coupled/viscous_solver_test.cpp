@@ -1,0 +1,126 @@
+// The coupled solution of whole sections: physics limits, the peer's values for the
+// NACA 0012, forced transition and the compressibility flag.
+
+#include "coupled/viscous_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "sections/contour_import.h"
+#include "tests/support/sections.h"
+
+namespace {
+
+using coupled::CoupledOptions;
+using coupled::PointResult;
+using coupled::PointStatus;
+
+struct Contour {
+  std::vector<double> x, y;
+};
+
+Contour databaseContour(const std::string& name) {
+  const sections::ForeignContour c = sections::parseForeignContour(test_support::dataFile(name));
+  Contour out;
+  for (const sections::Point& p : c.points) {
+    out.x.push_back(p.x);
+    out.y.push_back(p.y);
+  }
+  return out;
+}
+
+PointResult solve(const Contour& c, double alphaDeg, double re, const CoupledOptions& o = {}) {
+  return coupled::analysePoint(c.x, c.y, alphaDeg, re, o);
+}
+
+TEST(CoupledSolver, SymmetricSectionAtZeroHasNoLiftAndEqualTransition) {
+  const PointResult r = solve(databaseContour("n0012.dat"), 0.0, 3.0e6);
+  ASSERT_EQ(r.status, PointStatus::kConverged);
+  EXPECT_NEAR(r.CL, 0.0, 1.0e-3);
+  EXPECT_NEAR(r.CM, 0.0, 1.0e-3);
+  EXPECT_NEAR(r.xtrUpper, r.xtrLower, 0.01);
+  EXPECT_GT(r.CD, 0.0);
+  EXPECT_GT(r.CDf, 0.0);
+  EXPECT_LT(r.CDf, r.CD);
+}
+
+// The peer (run-xfoil, NACA 0012 of tests/sections/data, PANE, Re 3e6, Ncrit 9) gave
+// these values; the method is the same in kind, not in every detail, so the tolerances
+// are the ones asked of the method before stall: CL 0.04 or 4 %, CD 15 %, CM 0.02,
+// upper transition 0.1 chord.
+struct PeerPoint {
+  double alpha, CL, CD, CM, xtrUpper;
+};
+
+TEST(CoupledSolver, Naca0012FollowsThePeerBeforeStall) {
+  const Contour c = databaseContour("n0012.dat");
+  for (const PeerPoint& p :
+       {PeerPoint{0.0, 0.0, 0.00509, 0.0, 0.5132}, PeerPoint{2.0, 0.2231, 0.00535, 0.0003, 0.3214},
+        PeerPoint{4.0, 0.4424, 0.00618, 0.0014, 0.1476},
+        PeerPoint{5.0, 0.5498, 0.00680, 0.0025, 0.0901}}) {
+    const PointResult r = solve(c, p.alpha, 3.0e6);
+    ASSERT_EQ(r.status, PointStatus::kConverged) << "alpha " << p.alpha;
+    EXPECT_NEAR(r.CL, p.CL, std::max(0.04, 0.04 * std::abs(p.CL))) << "alpha " << p.alpha;
+    EXPECT_NEAR(r.CD / p.CD, 1.0, 0.15) << "alpha " << p.alpha;
+    EXPECT_NEAR(r.CM, p.CM, 0.02) << "alpha " << p.alpha;
+    EXPECT_NEAR(r.xtrUpper, p.xtrUpper, 0.1) << "alpha " << p.alpha;
+    EXPECT_NEAR(r.CDp, r.CD - r.CDf, 1e-15);
+  }
+}
+
+TEST(CoupledSolver, LiftGrowsAndUpperTransitionMovesForwardWithAngle) {
+  const Contour c = databaseContour("n0012.dat");
+  PointResult previous = solve(c, 1.0, 3.0e6);
+  for (double alpha : {3.0, 5.0}) {
+    const PointResult r = solve(c, alpha, 3.0e6);
+    ASSERT_EQ(r.status, PointStatus::kConverged);
+    EXPECT_GT(r.CL, previous.CL);
+    EXPECT_LT(r.xtrUpper, previous.xtrUpper);
+    EXPECT_GT(r.xtrLower, previous.xtrLower);
+    previous = r;
+  }
+}
+
+TEST(CoupledSolver, ForcedTransitionHoldsTheTransitionPointAndAddsDrag) {
+  const Contour c = databaseContour("n0012.dat");
+  const PointResult free = solve(c, 0.0, 3.0e6);
+  CoupledOptions o;
+  o.xtrUpper = 10.0;  // [% chord]
+  o.xtrLower = 20.0;
+  const PointResult forced = solve(c, 0.0, 3.0e6, o);
+  ASSERT_EQ(forced.status, PointStatus::kConverged);
+  EXPECT_NEAR(forced.xtrUpper, 0.10, 0.01);
+  EXPECT_NEAR(forced.xtrLower, 0.20, 0.01);
+  EXPECT_GT(forced.CD, free.CD * 1.2);  // more turbulent surface
+}
+
+TEST(CoupledSolver, LocallySupersonicPointIsFlagged) {
+  CoupledOptions o;
+  o.mach = 0.8;  // NACA 0012 at 4 deg: Cp* = -0.43, the suction peak is far below
+  const PointResult r = solve(databaseContour("n0012.dat"), 4.0, 3.0e6, o);
+  EXPECT_EQ(r.status, PointStatus::kSupersonic);
+}
+
+TEST(CoupledSolver, DistributionsRunFromStagnationPointToTrailingEdgeAndWake) {
+  const PointResult r = solve(databaseContour("n0012.dat"), 2.0, 3.0e6);
+  ASSERT_EQ(r.status, PointStatus::kConverged);
+  for (const coupled::LayerDistribution* d : {&r.upper, &r.lower}) {
+    ASSERT_GT(d->x.size(), 10u);
+    EXPECT_LT(d->x.front(), 0.01);  // next to the leading edge
+    EXPECT_GT(d->x.back(), 0.99);   // trailing edge
+    for (std::size_t k = 1; k < d->s.size(); ++k) {
+      EXPECT_GT(d->s[k], d->s[k - 1]);
+    }
+    EXPECT_EQ(d->turbulent.front(), 0);
+    EXPECT_EQ(d->turbulent.back(), 1);
+  }
+  EXPECT_NEAR(r.wake.x.back(), 2.0, 0.1);  // about a chord behind the trailing edge
+  for (double cf : r.wake.cf) {
+    EXPECT_EQ(cf, 0.0);
+  }
+  EXPECT_EQ(r.cp.size(), r.cpX.size());
+}
+
+}  // namespace
