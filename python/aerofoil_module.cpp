@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -182,6 +183,14 @@ PYBIND11_MODULE(_core, m) {
   // with '_' for '-'.
   py::class_<polar::PolarOptions>(m, "PolarOptions")
       .def(py::init<>())
+      .def_property(
+          "method",
+          [](const polar::PolarOptions& o) { return std::string(polar::methodName(o.method)); },
+          [](polar::PolarOptions& o, const std::string& text) {
+            const std::optional<polar::Method> method = polar::methodNamed(text);
+            if (!method) throw common::UsageError("--method: no method named '" + text + "'");
+            o.method = *method;
+          })
       .def_readwrite("profile", &polar::PolarOptions::profile)
       .def_readwrite("name", &polar::PolarOptions::name)
       .def_readwrite("points", &polar::PolarOptions::surfacePoints)
@@ -189,7 +198,10 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("alpha", &polar::PolarOptions::angles)
       .def_readwrite("transition", &polar::PolarOptions::transition)
       .def_readwrite("xtr_upper", &polar::PolarOptions::upperTransition)
-      .def_readwrite("xtr_lower", &polar::PolarOptions::lowerTransition);
+      .def_readwrite("xtr_lower", &polar::PolarOptions::lowerTransition)
+      .def_readwrite("ncrit", &polar::PolarOptions::ncrit)
+      .def_readwrite("panels", &polar::PolarOptions::panels)
+      .def_readwrite("mach", &polar::PolarOptions::mach);
   m.def("check_polar_options", &polar::checkPolarOptions, py::arg("options"),
         "Refuses options the polar command refuses, with its message; reads no file.");
   m.def("polar_csv", &polarCsvOf, py::arg("options"), py::arg("threads"),

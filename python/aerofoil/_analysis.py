@@ -208,14 +208,14 @@ def _whole(value, option):
 def _polar_options(profile, re, alpha, method, options):
     """The polar command's options of a request, checked by the command's own rules when
     the request is built."""
-    if method != "classic" and not hasattr(_core.PolarOptions, "method"):
-        raise PolarError("method %r: this build has the classic method only" % (method,))
     request = _core.PolarOptions()
     request.profile = profile
     request.re = _numbers(re, "--re")
     request.alpha = _angles(alpha)
-    if hasattr(request, "method"):
-        request.method = method
+    try:
+        request.method = str(method)
+    except _core.RunError as error:
+        raise PolarError(str(error)) from None
     for key, value in options.items():
         if key in _FOLDER_OPTIONS:
             raise TypeError("polar() returns its table; it takes no folder option %r" % key)
@@ -224,22 +224,33 @@ def _polar_options(profile, re, alpha, method, options):
                             "distributions (polar PROFILE ... --distributions LIST)")
         if value is None:
             continue
-        if not hasattr(request, key):
+        if key in ("profile", "re", "alpha", "method") or not hasattr(request, key):
             raise TypeError("polar() has no option %r (the polar tool's options: %s)" % (
                 key, ", ".join(k for k in dir(request) if not k.startswith("_")
-                               and k not in ("profile", "re", "alpha"))))
+                               and k not in ("profile", "re", "alpha", "method"))))
         current = getattr(request, key)
         option = "--" + key.replace("_", "-")
-        if isinstance(current, bool):
-            value = bool(value)
-        elif isinstance(current, int):
-            value = _whole(value, option)
-        elif isinstance(current, str):
+        if isinstance(current, str):
             value = str(value)
-        else:
-            value = _numbers(value, option)[0] if np.ndim(value) == 0 else value
-        setattr(request, key, value)
+        elif isinstance(current, int) and not isinstance(current, bool):
+            value = _whole(value, option)
+        elif isinstance(value, str):
+            # A text from a command line: a whole number or a real, as the field takes.
+            value = _whole(value, option) if _is_whole_text(value) else \
+                _numbers(value, option)[0]
+        try:
+            setattr(request, key, value)
+        except TypeError:
+            raise PolarError("%s: %r is not a value of this option" % (option, value)) from None
     return request
+
+
+def _is_whole_text(text):
+    try:
+        int(text)
+        return True
+    except ValueError:
+        return False
 
 
 def polar_csv(profile, re, alpha, method="classic", threads=None, **options):

@@ -27,6 +27,8 @@ POLAR_CASES = [
     ("naca2412", dict(re=2.5e6, alpha="0:8:4", transition=4, xtr_upper=30, xtr_lower=45.5),
      ["--transition", "4", "--xtr-upper", "30", "--xtr-lower", "45.5"]),
     ("naca0012", dict(re=[1e6], alpha=[0, 4], transition=0), ["--transition", "0"]),
+    ("naca4412", dict(re=[1e6], alpha=[-2, 3], method="coupled", ncrit=7, mach=0.1),
+     ["--method", "coupled", "--ncrit", "7", "--mach", "0.1"]),
 ]
 
 
@@ -39,7 +41,7 @@ def _tool_arguments(request, extra):
 
 
 @pytest.mark.parametrize("profile,request_,extra", POLAR_CASES,
-                         ids=[c[0] for c in POLAR_CASES])
+                         ids=[c[0] + "-" + c[1].get("method", "classic") for c in POLAR_CASES])
 def test_polar_is_the_tools_csv_value_for_value(tmp_path, polar_exe, section_data, profile,
                                                 request_, extra):
     path = section_data / profile
@@ -137,6 +139,8 @@ BAD_POLAR_REQUESTS = [
     (NAN_X, 1e6, [0], {}, ValueError, "y[2] is nan"),
     ((np.zeros(3), np.zeros(4)), 1e6, [0], {}, ValueError, "same length"),
     ("naca0012", 1e6, [0], {"transition": 2}, ValueError, "needs --xtr-upper"),
+    ("naca0012", 1e6, [0], {"method": "none"}, ValueError, "--method"),
+    ("naca0012", 1e6, [0], {"ncrit": 9}, ValueError, "--ncrit"),
     ("naca0012", 1e6, [0], {"points": 80}, ValueError, "--points"),
     ("naca0012", 1e6, [0], {"no_such_option": 1}, TypeError, "no option 'no_such_option'"),
     ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
