@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -282,6 +283,20 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
 
 namespace {
 
+// Runs `work` on `count` threads, this one among them, and waits for all; when the system
+// gives fewer threads, the ones started share the work (`work` takes its items from a
+// shared counter, so any number of threads does it all).
+void runOnThreads(std::size_t count, const std::function<void()>& work) {
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had.
+  }
+  work();
+  for (std::thread& thread : pool) thread.join();
+}
+
 PointStatus pointStatus(coupled::PointStatus status) {
   switch (status) {
     case coupled::PointStatus::kConverged:
@@ -374,14 +389,7 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
     }
   };
 
-  std::vector<std::thread> pool;
-  try {
-    for (std::size_t t = 1; t < outer; ++t) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones started and this one share the Reynolds numbers.
-  }
-  work();
-  for (std::thread& thread : pool) thread.join();
+  runOnThreads(outer, work);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -455,15 +463,7 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
     }
   };
 
-  const std::size_t count = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(total, 1));
-  std::vector<std::thread> pool;
-  try {
-    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones started and this one share the points.
-  }
-  work();
-  for (std::thread& thread : pool) thread.join();
+  runOnThreads(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(total, 1)), work);
   if (failure) std::rethrow_exception(failure);
 }
 

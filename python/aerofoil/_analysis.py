@@ -9,6 +9,7 @@ a field of the shared options struct (aerofoil._core.PolarOptions), so a new one
 one line in the binding and none here.
 """
 
+import contextlib
 import dataclasses
 import io
 import os
@@ -29,6 +30,20 @@ _FOLDER_OPTIONS = {"o", "out", "output", "resume", "force"}
 
 class PolarError(ValueError):
     """The polar tool refused the request; the message is the tool's."""
+
+
+@contextlib.contextmanager
+def _tool_errors():
+    """The tool's refusals as Python exceptions: OSError for a file that cannot be read,
+    PolarError for anything else, with the tool's message."""
+    try:
+        yield
+    except _core.RunError as error:
+        message = str(error)
+        if "cannot read" in message:
+            raise OSError(message) from None
+        raise PolarError(message) from None
+
 
 
 @dataclasses.dataclass(frozen=True)
@@ -267,13 +282,8 @@ def polar_csv(profile, re, alpha, method="classic", threads=None, **options):
     try:
         source = _profile_argument(profile, options.get("name"), folder)
         request = _polar_options(source, re, alpha, method, options)
-        try:
+        with _tool_errors():
             text, report, messages = _core.polar_csv(request, threads)
-        except _core.RunError as error:
-            message = str(error)
-            if "cannot read" in message:
-                raise OSError(message) from None
-            raise PolarError(message) from None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     return text, report.decode("latin-1"), messages.decode("latin-1")
@@ -329,13 +339,8 @@ def profile(source, name=None, points=None):
         if not whole:
             raise ValueError("points takes a whole number, not %r" % (points,))
         points = int(count)
-        try:
+        with _tool_errors():
             loaded = _core.load_profile(argument, name or "", points)
-        except _core.RunError as error:
-            message = str(error)
-            if "cannot read" in message:
-                raise OSError(message) from None
-            raise PolarError(message) from None
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     origin = loaded["origin"] if isinstance(source, (str, os.PathLike)) else "(x, y) arrays"

@@ -15,16 +15,11 @@
 #include "common/report_writer.h"
 #include "common/run_error.h"
 #include "polar/polar_sweep.h"
+#include "support/files.h"
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) result.push_back(line);
-  return result;
-}
+using test_support::lines;
 
 polar::PolarPoint point(polar::PointStatus status, float ALFA) {
   polar::PolarPoint p;
