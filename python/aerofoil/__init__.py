@@ -12,10 +12,34 @@ a Dask cluster, one profile and one Reynolds number a task, and keeps each finis
 task's table in its output folder so that an interrupted sweep resumes.
 """
 
-from ._analysis import (PolarError, Profile, Wing, polar, polar_csv, profile, read_polar_csv,
-                        wing)
-from ._core import version as _version
-from ._sweep import SweepError, sweep
+import os
+import sys
+
+
+def _modules_missing(error):
+    """numpy, pandas, Dask or the compiled part cannot be imported by this Python. The
+    command-line form (python3 -m aerofoil, when another python3 comes first on the path)
+    hands over to the interpreter the package was built for; an import says which."""
+    try:
+        from ._interpreter import INTERPRETER
+    except ImportError:
+        INTERPRETER = ""
+    usable = INTERPRETER and os.path.exists(INTERPRETER)
+    if usable and sys.argv[:1] == ["-m"] and \
+            os.path.realpath(INTERPRETER) != os.path.realpath(sys.executable):
+        os.execv(INTERPRETER, [INTERPRETER, "-m", "aerofoil"] + sys.argv[1:])
+    hint = f"; run it with {INTERPRETER}, which has them" if usable else ""
+    raise ImportError(f"aerofoil cannot import {error.name or error} with the Python "
+                      f"{sys.executable}{hint}") from error
+
+
+try:
+    from ._analysis import (PolarError, Profile, Wing, polar, polar_csv, profile,
+                            read_polar_csv, wing)
+    from ._core import version as _version
+    from ._sweep import SweepError, sweep
+except ImportError as _error:
+    _modules_missing(_error)
 
 __version__ = _version()
 

@@ -1,7 +1,9 @@
 """aerofoil.polar, profile and wing against the programs they wrap."""
 
+import os
 import re
 import subprocess
+import sys
 import threading
 
 import numpy as np
@@ -171,3 +173,16 @@ def test_bad_files_and_answers_raise(tmp_path):
         aerofoil.wing(semi_span=5, tip_chord=0.5, lift_slope=-0.1, alpha=4)
     with pytest.raises(ValueError, match="malformed"):
         aerofoil.wing(semi_span=5, tip_chord=0.5, lift_slope=0.1, alpha=float("nan"))
+
+
+def test_a_python_without_the_modules_is_told_which_one_has_them(tmp_path):
+    # A numpy that cannot be imported stands for a python3 without Debian's packages.
+    (tmp_path / "numpy").mkdir()
+    (tmp_path / "numpy" / "__init__.py").write_text(
+        "raise ModuleNotFoundError('no numpy', name='numpy')\n")
+    env = dict(os.environ, PYTHONPATH=f"{tmp_path}{os.pathsep}{os.environ['PYTHONPATH']}")
+    run = subprocess.run([sys.executable, "-c", "import aerofoil"], env=env,
+                         capture_output=True, text=True)
+    assert run.returncode != 0
+    assert f"aerofoil cannot import numpy with the Python {sys.executable}" in run.stderr
+    assert f"run it with {sys.executable}, which has them" in run.stderr
