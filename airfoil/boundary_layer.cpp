@@ -21,15 +21,15 @@ constexpr std::string_view kExtradorso = "EXTRADORSO";
 constexpr float kNoImposedTransition = std::numeric_limits<float>::max();
 
 void writeStationBlocks(BoundaryLayerContext& c) {
-  SurfaceLayer& L = c.surface;
-  if (L.NG < 1) return;
-  const Table1<float, kStationCapacity>* const quantities[6] = {&L.GCF,   &L.GDS,  &L.GH,
-                                                                &L.GTETA, &L.GUED, &L.GYP3};
+  const StationStore& g = c.surface.stations;
+  if (g.NG < 1) return;
+  const Table1<float, kStationCapacity>* const quantities[6] = {&g.GCF,   &g.GDS,  &g.GH,
+                                                                &g.GTETA, &g.GUED, &g.GYP3};
   for (int block = 0; block < 6; ++block) {
-    c.grafic.write(blreport::graficBlockTitle(block), {L.NAME});
-    c.grafic.write(blreport::graficCount(), {L.NG});
-    c.grafic.writeArray(blreport::graficArray(), L.GXC.data(), L.NG);
-    c.grafic.writeArray(blreport::graficArray(), quantities[block]->data(), L.NG);
+    c.grafic.write(blreport::graficBlockTitle(block), {c.surface.NAME});
+    c.grafic.write(blreport::graficCount(), {g.NG});
+    c.grafic.writeArray(blreport::graficArray(), g.GXC.data(), g.NG);
+    c.grafic.writeArray(blreport::graficArray(), quantities[block]->data(), g.NG);
   }
 }
 
@@ -70,7 +70,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
   r.DCLSEP = 0.0f;
   r.CDSY = 0.0f;
   for (int i = 1; i <= g.NP; ++i) c.VW(i) = 0.0f;
-  r.BLSTATUS = 0;
+  r.BLSTATUS = BoundaryLayerStatus::kCompleted;
   r.STRINT = 0.0f;
   r.STREXT = 0.0f;
   r.XSEPINT = 0.0f;
@@ -119,7 +119,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     L.NAME = intrados ? kIntradorso : kExtradorso;
     L.DIR = intrados ? -1 : 1;
     L.SEND = intrados ? c.SSTAG : f32(static_cast<double>(g.SNODE(g.NN)) - c.SSTAG);
-    L.NG = 0;
+    L.stations.NG = 0;
     L.ENDREACHED = false;
     L.WALKPANEL = 0;  // no step distributed on this surface yet
     if (intrados) {
@@ -135,16 +135,21 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     const MarchStatus status = marchSurface(c);
 
     if (c.PRGRAFBL) writeStationBlocks(c);
+    if (c.reported != nullptr) {
+      (intrados ? c.reported->lower : c.reported->upper) = L.stations;
+      c.reported->reported = true;
+    }
 
     if (status == MarchStatus::kCannotProceed || L.LAYERSTATE == LayerState::kThwaitesLimit) {
-      r.BLSTATUS = 2;
-    } else if (L.LAYERSTATE == LayerState::kTurbulentSeparation && r.BLSTATUS <= 0) {
-      r.BLSTATUS = 1;
+      r.BLSTATUS = BoundaryLayerStatus::kCannotProceed;
+    } else if (L.LAYERSTATE == LayerState::kTurbulentSeparation &&
+               r.BLSTATUS == BoundaryLayerStatus::kCompleted) {
+      r.BLSTATUS = BoundaryLayerStatus::kSeparated;
     }
 
     // Drag of the surface, from the last station it reached.
-    if (r.BLSTATUS == 2) continue;
-    if (r.BLSTATUS == 1) {
+    if (r.BLSTATUS == BoundaryLayerStatus::kCannotProceed) continue;
+    if (r.BLSTATUS == BoundaryLayerStatus::kSeparated) {
       // Carry TETA from where the marching stopped to the trailing edge with
       // TETA UEDGE^((H + 5) / 2) constant, and take the separated length off the
       // circulation lift, with the flow leaving along the trailing-edge panel.
@@ -166,7 +171,7 @@ void computeBoundaryLayer(BoundaryLayerContext& context) {
     if (std::isfinite(cdsy)) {
       r.CDSY = cdsy;
     } else {
-      r.BLSTATUS = 2;
+      r.BLSTATUS = BoundaryLayerStatus::kCannotProceed;
     }
   }
 }

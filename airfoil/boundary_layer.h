@@ -24,6 +24,7 @@ struct BoundaryLayerContext {
   common::ReportWriter& geral;
   common::ReportWriter& camlim;
   common::ReportWriter& grafic;
+  ReportedStations* reported = nullptr;  // given on the reported pass: the stations kept there
 };
 
 void computeBoundaryLayer(BoundaryLayerContext& context);

@@ -2,7 +2,10 @@
 #include "airfoil/boundary_layer_records.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace airfoil {
 
@@ -139,26 +142,41 @@ const common::Layout& graficCount() {
   return layout;
 }
 
+// Field of the GRAFIC station arrays: Ew.d.
+constexpr int kGraficWidth = 13;
+constexpr int kGraficDecimals = 4;
+
 const common::Layout& graficArray() {
-  static const common::Layout layout("1X, 6E13.4");
+  static const common::Layout layout("1X, 6E" + std::to_string(kGraficWidth) + "." +
+                                     std::to_string(kGraficDecimals));
   return layout;
+}
+
+double graficPrintedValue(float value) {
+  const std::string field = common::renderExponent(value, kGraficWidth, kGraficDecimals, 0);
+  const std::size_t first = field.find_first_not_of(' ');
+  double printed = std::numeric_limits<double>::quiet_NaN();  // a field of asterisks
+  if (first != std::string::npos) {
+    std::from_chars(field.data() + first, field.data() + field.size(), printed);
+  }
+  return printed;
 }
 
 }  // namespace blreport
 
 void storeStation(SurfaceLayer& surface, float NU, float XC, float CF) {
-  if (surface.NG >= kStationCapacity) return;
-  const int ng = ++surface.NG;
+  if (surface.stations.NG >= kStationCapacity) return;
+  const int ng = ++surface.stations.NG;
   const float DSTAR = static_cast<float>(static_cast<double>(surface.TETA) * surface.H);
-  surface.GCF(ng) = CF;
-  surface.GDS(ng) = DSTAR;
-  surface.GH(ng) = surface.H;
-  surface.GTETA(ng) = surface.TETA;
-  surface.GXC(ng) = XC;
-  surface.GUED(ng) = static_cast<float>(static_cast<double>(surface.UEDGE) * DSTAR);
+  surface.stations.GCF(ng) = CF;
+  surface.stations.GDS(ng) = DSTAR;
+  surface.stations.GH(ng) = surface.H;
+  surface.stations.GTETA(ng) = surface.TETA;
+  surface.stations.GXC(ng) = XC;
+  surface.stations.GUED(ng) = static_cast<float>(static_cast<double>(surface.UEDGE) * DSTAR);
   // Friction velocity over the free-stream speed; zero at the stagnation point.
   const float q = static_cast<float>(std::sqrt(static_cast<double>(CF) * 0.5) * surface.UEDGE);
-  if (q > 1.0e-15) surface.GYP3(ng) = static_cast<float>(3.0 * NU / q);
+  if (q > 1.0e-15) surface.stations.GYP3(ng) = static_cast<float>(3.0 * NU / q);
 }
 
 void distributeStep(BoundaryLayerContext& context, float DF, int NSTEP, float VWSTEP, float SA,

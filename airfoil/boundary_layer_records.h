@@ -16,7 +16,7 @@ enum class MarchStatus {
   kCannotProceed,  // a quantity left the domain of the method (a non-positive stagnation-point
                    // gradient, RETETA <= 1 at transition, Newton of H1 not converging, a value
                    // that is not finite, a step that does not advance): the pass ends with
-                   // BLSTATUS 2 and nothing of it is printed as a number
+                   // BoundaryLayerStatus::kCannotProceed and nothing of it is printed as a number
 };
 
 // Report records of the boundary layer, in the layout notation of the reports. Each is
@@ -48,6 +48,9 @@ const common::Layout& goOnCamlim();                   // CAMLIM
 const common::Layout& graficBlockTitle(int block);
 const common::Layout& graficCount();
 const common::Layout& graficArray();
+// A station value as graficArray prints it (E13.4: four significant digits), read back:
+// what a reader of GRAFIC gets for `value`.
+double graficPrintedValue(float value);
 }  // namespace blreport
 
 // Appends a reported station to the surface's store: x/c [%] XC, skin friction CF, and

@@ -2,6 +2,7 @@
 #include "airfoil/laminar_layer.h"
 
 #include <cmath>
+#include <optional>
 
 #include "airfoil/coefficients.h"
 #include "airfoil/velocity_spline.h"
@@ -137,265 +138,372 @@ bool laminarSeparationWins(bool transitionFound, float STR, float SSEP) {
   return !(transitionFound && SSEP > STR);
 }
 
-MarchStatus laminarLayer(BoundaryLayerContext& context) {
-  BoundaryLayerContext& c = context;
-  SurfaceLayer& L = c.surface;
-  const float NU = c.settings.NU;
-  const float STEPFAC = c.settings.STEPFAC;
-  const float SSTAG = c.SSTAG;
-  const double dir = L.DIR;
-  const bool imposed = imposedOn(c.settings.ITRANS, L.DIR);
+namespace {
 
+// One station of the laminar march, every quantity as stored (32-bit reals).
+struct LaminarStation {
+  float S = 0.0f;       // distance from the stagnation point [% chord]
+  float SARC = 0.0f;    // arc length, SSTAG + DIR S [% chord]
+  float DS = 0.0f;      // length of the step that ends here [% chord], 0 at the stagnation point
+  float UEDGE = 0.0f;   // |U(SARC)| [free-stream speed], 0 at the stagnation point
+  float DUEDS = 0.0f;   // dU/ds taken for the correlations [free-stream speed / % chord]
+  float UE5 = 0.0f;     // UEDGE^5, the integrand of Thwaites' quadrature
+  float I = 0.0f;       // Thwaites' quadrature TETA^2 UEDGE^6 [% chord^2]
+  float TETA = 0.0f;    // momentum thickness [% chord]
+  float H = 0.0f;       // shape factor DSTAR / TETA
+  float LAMBDA = 0.0f;  // Thwaites' parameter TETA^2 (dU/ds) / NU
+  float LSHEAR = 0.0f;  // Thwaites' shear parameter l = (TETA / UEDGE) dU/dy at the wall
+  float RES = 0.0f;     // UEDGE S / NU
+  float RETETA = 0.0f;  // UEDGE TETA / NU
+  float UDS = 0.0f;     // UEDGE DSTAR [% chord x free-stream speed]
+  float TAU = 0.0f;     // wall shear 0.5 CF UEDGE^2 [free-stream speed^2], 0 at station 0
+};
+
+// A transition found in the march: where, and by which test.
+struct TransitionPoint {
+  bool found = false;
+  float STR = 0.0f;  // distance of the transition point from the stagnation point [% chord]
+  float RX = 0.0f;   // UEDGE S / NU there
+  TransitionKind kind = TransitionKind::kNone;
+};
+
+// The laminar march of one surface as named steps over the current station `now` and
+// the previous one; the surface record (c.surface) is given the current station's
+// quantities before anything reads them and on every way out.
+class LaminarMarch {
+ public:
+  explicit LaminarMarch(BoundaryLayerContext& context)
+      : c_(context),
+        L_(context.surface),
+        NU_(context.settings.NU),
+        STEPFAC_(context.settings.STEPFAC),
+        SSTAG_(context.SSTAG),
+        dir_(context.surface.DIR),
+        imposed_(imposedOn(context.settings.ITRANS, context.surface.DIR)) {}
+
+  MarchStatus run() {
+    startAtStagnation();
+    for (;;) {
+      if (const std::optional<MarchStatus> end = station()) return *end;
+      if (const std::optional<MarchStatus> end = advance()) return *end;
+    }
+  }
+
+ private:
   // The stagnation point, station 0.
-  L.S = 0.0f;
-  L.SARC = SSTAG;
-  L.LAYERSTATE = LayerState::kLaminar;
-  L.PRINTROW = true;
-  float STR = 0.0f;
-  bool transitionFound = false;
-  int n = 0;
-  bool THWAITESON = false;
-  bool criterionTested = false;  // transitionCriterion has seen a station of this surface
-  float SARCprev = SSTAG;
-  float Sprev = 0.0f;
-  float DS = 0.0f;
-  float I = 0.0f;
-  float LAMBDA = 0.0f;
-  float LSHEAR = 0.0f;
-  float RES = 0.0f;
-  float RX = 0.0f;
-  float UE5 = 0.0f;
-  TransitionKind TRKIND = TransitionKind::kNone;
-  float DUEDSprev = 0.0f;
-  float LAMBDAprev = 0.0f;
-  float LSHEARprev = 0.0f;
-  float RESprev = 0.0f;
-  float TAUprev = 0.0f;
-  float TETAprev = 0.0f;
-  float UE5prev = 0.0f;
-  float UDSprev = 0.0f;
-  if (c.PRCAMLIM) c.camlim.write(blreport::camlimHeader());
+  void startAtStagnation() {
+    now_.S = 0.0f;
+    now_.SARC = SSTAG_;
+    previous_.SARC = SSTAG_;
+    L_.LAYERSTATE = LayerState::kLaminar;
+    L_.PRINTROW = true;
+    publish();
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::camlimHeader());
+  }
 
-  const auto cannotProceed = [&]() {
-    if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
-    L.ENDREACHED = true;
-    return MarchStatus::kCannotProceed;
-  };
-  int interval = kSplineOrder;  // knot interval of the last edge velocity
-  const auto edgeSpeed = [&](float sarc) { return std::fabs(interpolantValue(c.spline, sarc, 0)); };
-
-  for (;;) {
-    // Edge velocity and its streamwise gradient.
-    const EdgeVelocity e = edgeVelocityAt(c.spline, L.SARC, interval);
-    L.UEDGE = n == 0 ? 0.0f : std::fabs(e.U);
-    L.DUEDS = e.DUDS;
+  // Everything of the station at now_.S; returns how the march ends when it ends here.
+  std::optional<MarchStatus> station() {
+    edgeFlow();
     // The stagnation-point solution needs an accelerating flow there.
-    if (n == 0 && !(L.DUEDS > 0.0f)) return cannotProceed();
-
-    // Keep the stagnation-point gradient until dU/ds departs from it by 1 %.
-    if (!THWAITESON && n >= 1) {
-      if (n >= 2 &&
-          std::fabs((static_cast<double>(L.DUEDS) - DUEDSprev) / DUEDSprev) > kGradientChange) {
-        THWAITESON = true;
+    if (n_ == 0 && !(now_.DUEDS > 0.0f)) return cannotProceed();
+    holdStagnationGradient();
+    momentumThickness();
+    if (!layerParameters()) return cannotProceed();
+    if (thwaitesOn_) {
+      if (static_cast<double>(now_.LAMBDA) >= kLambdaLimit) return thwaitesLimit();
+      const ThwaitesCorrelation correlation = thwaitesCorrelation(now_.LAMBDA);
+      now_.H = correlation.H;
+      now_.LSHEAR = correlation.LSHEAR;
+      if (imposed_) {
+        imposedTransition();
       } else {
-        L.DUEDS = DUEDSprev;
+        freeTransition();
       }
+      const std::optional<float> SSEP = laminarSeparation();
+      if (SSEP && !finite(*SSEP)) return cannotProceed();
+      if (SSEP) {
+        separateAt(*SSEP);
+      } else if (transition_.found) {
+        moveToTransitionPoint();
+      }
+      if ((SSEP || transition_.found) && !turnTurbulent()) return cannotProceed();
     }
+    return reportStation();
+  }
 
-    // Momentum thickness.
-    const double u = L.UEDGE;
-    if (THWAITESON) {
-      UE5 = f32(u * u * u * u * u);
-      I = f32(I + kThwaitesConstant * NU * (static_cast<double>(UE5) + UE5prev) * DS / 2.0);
-      L.TETA = f32(std::sqrt(static_cast<double>(I)) / (u * u * u));
+  // Edge velocity and its streamwise gradient at the station.
+  void edgeFlow() {
+    const EdgeVelocity e = edgeVelocityAt(c_.spline, now_.SARC, interval_);
+    now_.UEDGE = n_ == 0 ? 0.0f : std::fabs(e.U);
+    now_.DUEDS = e.DUDS;
+  }
+
+  // Keeps the stagnation-point gradient until dU/ds departs from it by 1 %; from then on
+  // Thwaites' quadrature holds for the rest of the surface.
+  void holdStagnationGradient() {
+    if (thwaitesOn_ || n_ < 1) return;
+    if (n_ >= 2 && std::fabs((static_cast<double>(now_.DUEDS) - previous_.DUEDS) /
+                             previous_.DUEDS) > kGradientChange) {
+      thwaitesOn_ = true;
     } else {
-      L.TETA = f32(kHiemenzTheta * std::sqrt(static_cast<double>(NU) / L.DUEDS));
-      L.H = kHiemenzH;
-      LSHEAR = kHiemenzShear;
+      now_.DUEDS = previous_.DUEDS;
     }
+  }
 
-    // Reynolds numbers of the station and Thwaites' pressure-gradient parameter.
-    const double teta = L.TETA;
-    RES = f32(static_cast<double>(L.S) * u / NU);
-    L.RETETA = f32(teta * u / NU);
-    LAMBDA = f32(teta * teta * L.DUEDS / NU);
-    if (!finite(L.TETA) || !finite(LAMBDA) || !finite(RES) || !finite(L.RETETA)) {
-      return cannotProceed();
+  // TETA by Thwaites' quadrature (trapezoidal), or by Hiemenz near the stagnation point.
+  void momentumThickness() {
+    const double u = now_.UEDGE;
+    now_.UE5 = f32(u * u * u * u * u);
+    if (thwaitesOn_) {
+      now_.I =
+          f32(previous_.I + kThwaitesConstant * NU_ *
+                                (static_cast<double>(now_.UE5) + previous_.UE5) * now_.DS / 2.0);
+      now_.TETA = f32(std::sqrt(static_cast<double>(now_.I)) / (u * u * u));
+    } else {
+      now_.TETA = f32(kHiemenzTheta * std::sqrt(static_cast<double>(NU_) / now_.DUEDS));
+      now_.H = kHiemenzH;
+      now_.LSHEAR = kHiemenzShear;
     }
+  }
 
-    if (THWAITESON) {
-      const double lambda = LAMBDA;
-      // Range limit of the correlations, placed where LAMBDA passes 0.25.
-      if (lambda >= kLambdaLimit) {
-        const float SLIM = f32(Sprev + (kLambdaLimit - LAMBDAprev) * DS / (lambda - LAMBDAprev));
-        if (!finite(SLIM)) return cannotProceed();
-        L.SARC = f32(SSTAG + dir * SLIM);
-        c.geral.write(blreport::thwaitesLimitGeral());
-        if (c.PRCAMLIM) {
-          const ContourPoint at = locateOnContour(c.geometry, L.SARC);
-          c.camlim.write(blreport::thwaitesLimitCamlim());
-          c.camlim.write(blreport::locationRow(), {at.panel, at.xc});
-        }
-        L.ENDREACHED = true;
-        L.LAYERSTATE = LayerState::kThwaitesLimit;
-        if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
-        return MarchStatus::kCompleted;
-      }
+  // Reynolds numbers of the station and Thwaites' pressure-gradient parameter; false when
+  // one of them is not finite.
+  bool layerParameters() {
+    const double u = now_.UEDGE;
+    const double teta = now_.TETA;
+    now_.RES = f32(static_cast<double>(now_.S) * u / NU_);
+    now_.RETETA = f32(teta * u / NU_);
+    now_.LAMBDA = f32(teta * teta * now_.DUEDS / NU_);
+    return finite(now_.TETA) && finite(now_.LAMBDA) && finite(now_.RES) && finite(now_.RETETA);
+  }
 
-      // Thwaites' correlations for H and l(LAMBDA).
-      const ThwaitesCorrelation correlation = thwaitesCorrelation(LAMBDA);
-      L.H = correlation.H;
-      LSHEAR = correlation.LSHEAR;
+  // Range limit of the correlations, placed where LAMBDA passes 0.25: the surface ends.
+  MarchStatus thwaitesLimit() {
+    const double lambda = now_.LAMBDA;
+    const float SLIM = f32(previous_.S + (kLambdaLimit - previous_.LAMBDA) * now_.DS /
+                                             (lambda - previous_.LAMBDA));
+    if (!finite(SLIM)) return cannotProceed();
+    now_.SARC = f32(SSTAG_ + dir_ * SLIM);
+    publish();
+    c_.geral.write(blreport::thwaitesLimitGeral());
+    if (c_.PRCAMLIM) {
+      const ContourPoint at = locateOnContour(c_.geometry, now_.SARC);
+      c_.camlim.write(blreport::thwaitesLimitCamlim());
+      c_.camlim.write(blreport::locationRow(), {at.panel, at.xc});
+    }
+    L_.ENDREACHED = true;
+    L_.LAYERSTATE = LayerState::kThwaitesLimit;
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::tableBottom());
+    return MarchStatus::kCompleted;
+  }
 
-      // Transition, imposed or free.
-      if (imposed) {
-        if (L.S >= L.STRF) {
-          transitionFound = true;
-          TRKIND = TransitionKind::kImposed;
-          STR = L.STRF;
-          L.UEDGE = edgeSpeed(f32(SSTAG + dir * L.STRF));
-          RX = f32(static_cast<double>(L.UEDGE) * L.STRF / NU);
-        }
+  // Imposed transition: at the first station at or beyond STRF.
+  void imposedTransition() {
+    if (now_.S < L_.STRF) return;
+    transition_.found = true;
+    transition_.kind = TransitionKind::kImposed;
+    transition_.STR = L_.STRF;
+    now_.UEDGE = edgeSpeed(f32(SSTAG_ + dir_ * L_.STRF));
+    transition_.RX = f32(static_cast<double>(now_.UEDGE) * L_.STRF / NU_);
+  }
+
+  // Free transition by the criterion of the run (transitionCriterion), placed linear in
+  // RES between the previous and this station.
+  void freeTransition() {
+    const float Htested = now_.H;
+    const TransitionVerdict verdict =
+        transitionCriterion(now_.H, now_.RES, now_.RETETA, c_.settings.ITRANS, c_.memory);
+    if (verdict.found) {
+      transition_.found = true;
+      transition_.kind = verdict.kind;
+      if (!criterionTested_) {
+        // The criterion's memory belongs to another surface or pass: with no tested
+        // station before this one on the surface, the transition is placed here.
+        now_.H = Htested;
+        transition_.RX = now_.RES;
+        transition_.STR = now_.S;
       } else {
-        const float Htested = L.H;
-        const TransitionVerdict verdict =
-            transitionCriterion(L.H, RES, L.RETETA, c.settings.ITRANS, c.memory);
-        if (verdict.found) {
-          transitionFound = true;
-          TRKIND = verdict.kind;
-          if (!criterionTested) {
-            // The criterion's memory belongs to another surface or pass: with no tested
-            // station before this one on the surface, the transition is placed here.
-            L.H = Htested;
-            RX = RES;
-            STR = L.S;
-          } else {
-            RX = verdict.RX;
-            // Linear in RES between the previous and this station.
-            const double den = static_cast<double>(RES) - RESprev;
-            STR = den != 0.0 ? f32(Sprev + (static_cast<double>(RX) - RESprev) * DS / den) : L.S;
-          }
-        }
-        criterionTested = true;
-      }
-
-      // Laminar separation, where l passes 0 or LAMBDA passes -0.0898047.
-      bool separation = false;
-      float SSEP = 0.0f;
-      if (LSHEAR <= 0.0f || lambda <= kSeparationLambda) {
-        SSEP = laminarSeparationDistance(Sprev, DS, LSHEARprev, LSHEAR, LAMBDAprev, LAMBDA);
-        if (!finite(SSEP)) return cannotProceed();
-        separation = laminarSeparationWins(transitionFound, STR, SSEP);
-      }
-
-      if (separation) {
-        // Transition is assumed at the laminar separation point.
-        L.SARC = f32(SSTAG + dir * SSEP);
-        const ContourPoint at = locateOnContour(c.geometry, L.SARC);
-        c.geral.write(blreport::laminarSeparationGeral());
-        c.geral.write(blreport::locationRow(), {at.panel, at.xc});
-        (L.DIR < 0 ? c.results.XLSEPINT : c.results.XLSEPEXT) = at.xc;
-        if (c.PRCAMLIM) {
-          c.camlim.write(blreport::laminarSeparationCamlim());
-          c.camlim.write(blreport::locationRow(), {at.panel, at.xc});
-          c.camlim.write(blreport::transitionAssumedMessage());
-        }
-        STR = SSEP;
-        TRKIND = TransitionKind::kLaminarSeparation;
-        L.UEDGE = edgeSpeed(L.SARC);
-        L.H = kSeparationH;
-        LSHEAR = 0.0f;
-        RES = f32(static_cast<double>(STR) * L.UEDGE / NU);
-      } else if (transitionFound) {
-        // The transition point inside the step.
-        LSHEAR = f32(LSHEARprev + (static_cast<double>(STR) - Sprev) *
-                                      (static_cast<double>(LSHEAR) - LSHEARprev) / DS);
-        if (STR != 0.0f) L.UEDGE = f32(static_cast<double>(RX) * NU / STR);
-        RES = RX;
-        L.SARC = f32(SSTAG + dir * STR);
-        if (c.PRCAMLIM) {
-          if (TRKIND == TransitionKind::kHRex) c.camlim.write(blreport::hrexMessage());
-          if (TRKIND == TransitionKind::kCebeciSmith) {
-            c.camlim.write(blreport::cebeciSmithMessage());
-          }
-        }
-      }
-      if (separation || transitionFound) {
-        // The layer turns turbulent at the point found.
-        L.LAYERSTATE = LayerState::kTransition;
-        L.PRINTROW = true;
-        L.S = STR;
-        L.STRF = L.SARC;
-        L.TETA = f32(TETAprev + (static_cast<double>(STR) - Sprev) *
-                                    (static_cast<double>(L.TETA) - TETAprev) / DS);
-        L.RETETA = f32(static_cast<double>(L.UEDGE) * L.TETA / NU);
-        if (!finite(L.TETA) || !finite(L.UEDGE) || !finite(L.RETETA) || !finite(LSHEAR)) {
-          return cannotProceed();
-        }
+        transition_.RX = verdict.RX;
+        const double den = static_cast<double>(now_.RES) - previous_.RES;
+        transition_.STR =
+            den != 0.0 ? f32(previous_.S +
+                             (static_cast<double>(transition_.RX) - previous_.RES) * now_.DS / den)
+                       : now_.S;
       }
     }
+    criterionTested_ = true;
+  }
 
-    // The station.
-    const float DSTAR = f32(static_cast<double>(L.TETA) * L.H);
-    const float UDS = f32(static_cast<double>(L.UEDGE) * DSTAR);
+  // Laminar separation, where l passes 0 or LAMBDA passes -0.0898047: its distance from
+  // the stagnation point when it happens in this step ahead of a transition found.
+  std::optional<float> laminarSeparation() const {
+    if (!(now_.LSHEAR <= 0.0f || static_cast<double>(now_.LAMBDA) <= kSeparationLambda)) {
+      return std::nullopt;
+    }
+    const float SSEP = laminarSeparationDistance(previous_.S, now_.DS, previous_.LSHEAR,
+                                                 now_.LSHEAR, previous_.LAMBDA, now_.LAMBDA);
+    if (!finite(SSEP)) return SSEP;
+    if (!laminarSeparationWins(transition_.found, transition_.STR, SSEP)) return std::nullopt;
+    return SSEP;
+  }
+
+  // Transition is assumed at the laminar separation point SSEP.
+  void separateAt(float SSEP) {
+    now_.SARC = f32(SSTAG_ + dir_ * SSEP);
+    const ContourPoint at = locateOnContour(c_.geometry, now_.SARC);
+    c_.geral.write(blreport::laminarSeparationGeral());
+    c_.geral.write(blreport::locationRow(), {at.panel, at.xc});
+    (L_.DIR < 0 ? c_.results.XLSEPINT : c_.results.XLSEPEXT) = at.xc;
+    if (c_.PRCAMLIM) {
+      c_.camlim.write(blreport::laminarSeparationCamlim());
+      c_.camlim.write(blreport::locationRow(), {at.panel, at.xc});
+      c_.camlim.write(blreport::transitionAssumedMessage());
+    }
+    transition_.STR = SSEP;
+    transition_.kind = TransitionKind::kLaminarSeparation;
+    now_.UEDGE = edgeSpeed(now_.SARC);
+    now_.H = kSeparationH;
+    now_.LSHEAR = 0.0f;
+    now_.RES = f32(static_cast<double>(transition_.STR) * now_.UEDGE / NU_);
+  }
+
+  // The free or imposed transition point inside the step: l linear in S, UEDGE from RX.
+  void moveToTransitionPoint() {
+    const float STR = transition_.STR;
+    now_.LSHEAR =
+        f32(previous_.LSHEAR + (static_cast<double>(STR) - previous_.S) *
+                                   (static_cast<double>(now_.LSHEAR) - previous_.LSHEAR) / now_.DS);
+    if (STR != 0.0f) now_.UEDGE = f32(static_cast<double>(transition_.RX) * NU_ / STR);
+    now_.RES = transition_.RX;
+    now_.SARC = f32(SSTAG_ + dir_ * STR);
+    if (c_.PRCAMLIM) {
+      if (transition_.kind == TransitionKind::kHRex) c_.camlim.write(blreport::hrexMessage());
+      if (transition_.kind == TransitionKind::kCebeciSmith) {
+        c_.camlim.write(blreport::cebeciSmithMessage());
+      }
+    }
+  }
+
+  // The layer turns turbulent at the point found: the station moves there, TETA linear
+  // in S. False when a quantity of the point is not finite.
+  bool turnTurbulent() {
+    const float STR = transition_.STR;
+    L_.LAYERSTATE = LayerState::kTransition;
+    L_.PRINTROW = true;
+    now_.S = STR;
+    L_.STRF = now_.SARC;
+    now_.TETA =
+        f32(previous_.TETA + (static_cast<double>(STR) - previous_.S) *
+                                 (static_cast<double>(now_.TETA) - previous_.TETA) / now_.DS);
+    now_.RETETA = f32(static_cast<double>(now_.UEDGE) * now_.TETA / NU_);
+    return finite(now_.TETA) && finite(now_.UEDGE) && finite(now_.RETETA) && finite(now_.LSHEAR);
+  }
+
+  // Skin friction, the step handed to distributeStep, the reports and the station
+  // store; ends the march at the trailing edge or the transition point.
+  std::optional<MarchStatus> reportStation() {
+    const float DSTAR = f32(static_cast<double>(now_.TETA) * now_.H);
+    now_.UDS = f32(static_cast<double>(now_.UEDGE) * DSTAR);
     float CF = kStagnationCF;
-    float TAU = 0.0f;
-    if (n >= 1) {
-      const double ue = L.UEDGE;
-      CF = f32(2.0 * NU * LSHEAR / (ue * L.TETA));
-      TAU = f32(0.5 * CF * (ue * ue));
-      const float VWSTEP = f32((static_cast<double>(UDS) - UDSprev) / DS);
-      const float DF = f32((static_cast<double>(TAU) + TAUprev) * DS * 0.5);
+    now_.TAU = 0.0f;
+    publish();
+    if (n_ >= 1) {
+      const double ue = now_.UEDGE;
+      CF = f32(2.0 * NU_ * now_.LSHEAR / (ue * now_.TETA));
+      now_.TAU = f32(0.5 * CF * (ue * ue));
+      const float VWSTEP = f32((static_cast<double>(now_.UDS) - previous_.UDS) / now_.DS);
+      const float DF = f32((static_cast<double>(now_.TAU) + previous_.TAU) * now_.DS * 0.5);
       if (!finite(CF) || !finite(VWSTEP) || !finite(DF)) return cannotProceed();
-      if (L.SARC != SARCprev) distributeStep(c, DF, n, VWSTEP, SARCprev, L.SARC);
-    }
-    if (L.LAYERSTATE == LayerState::kTransition) {
-      const ContourPoint at = locateOnContour(c.geometry, L.SARC);
-      c.geral.write(blreport::locationRow(), {at.panel, at.xc});
-    }
-    if (L.PRINTROW) {
-      L.PRINTROW = false;
-      const ContourPoint at = locateOnContour(c.geometry, L.SARC);
-      if (c.PRCAMLIM) {
-        c.camlim.write(blreport::laminarRow(),
-                       {at.panel, at.xc, L.S, CF, DSTAR, L.TETA, L.H, RES, L.RETETA});
+      if (now_.SARC != previous_.SARC) {
+        distributeStep(c_, DF, n_, VWSTEP, previous_.SARC, now_.SARC);
       }
-      storeStation(L, NU, at.xc, CF);
     }
-    if (L.S == L.SEND) {
-      L.ENDREACHED = true;
-      if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
+    if (L_.LAYERSTATE == LayerState::kTransition) {
+      const ContourPoint at = locateOnContour(c_.geometry, now_.SARC);
+      c_.geral.write(blreport::locationRow(), {at.panel, at.xc});
+    }
+    if (L_.PRINTROW) {
+      L_.PRINTROW = false;
+      const ContourPoint at = locateOnContour(c_.geometry, now_.SARC);
+      if (c_.PRCAMLIM) {
+        c_.camlim.write(blreport::laminarRow(), {at.panel, at.xc, now_.S, CF, DSTAR, now_.TETA,
+                                                 now_.H, now_.RES, now_.RETETA});
+      }
+      storeStation(L_, NU_, at.xc, CF);
+    }
+    if (now_.S == L_.SEND) {
+      L_.ENDREACHED = true;
+      if (c_.PRCAMLIM) c_.camlim.write(blreport::tableBottom());
       return MarchStatus::kCompleted;
     }
-    if (L.LAYERSTATE == LayerState::kTransition) return MarchStatus::kCompleted;
-
-    // Next step, DS = TETA STEPFAC, stretched to end at the trailing edge when less
-    // than a tenth of a step would remain.
-    Sprev = L.S;
-    SARCprev = L.SARC;
-    DS = f32(static_cast<double>(L.TETA) * STEPFAC);
-    L.S = f32(static_cast<double>(L.S) + DS);
-    L.SARC = f32(SSTAG + dir * L.S);
-    if (L.S > L.SEND || std::fabs(static_cast<double>(L.SEND) - L.S) < 0.1 * DS) {
-      L.S = L.SEND;
-      L.ENDREACHED = true;
-      L.PRINTROW = true;
-      L.SARC = f32(SSTAG + dir * L.SEND);
-      DS = f32(static_cast<double>(L.SEND) - Sprev);
-    }
-    if (!(L.S > Sprev) || n >= kMaxStations) return cannotProceed();
-
-    DUEDSprev = L.DUEDS;
-    LAMBDAprev = LAMBDA;
-    LSHEARprev = LSHEAR;
-    RESprev = RES;
-    TAUprev = TAU;
-    TETAprev = L.TETA;
-    UE5prev = f32(u * u * u * u * u);
-    UDSprev = UDS;
-    I = f32((u * u * u * u * u * u) * (teta * teta));
-    ++n;
+    if (L_.LAYERSTATE == LayerState::kTransition) return MarchStatus::kCompleted;
+    return std::nullopt;
   }
+
+  // The next station: DS = TETA STEPFAC, stretched to end at the trailing edge when less
+  // than a tenth of a step would remain. Thwaites' quadrature restarts from the rounded
+  // TETA of the station left.
+  std::optional<MarchStatus> advance() {
+    const double u = now_.UEDGE;
+    const double teta = now_.TETA;
+    now_.I = f32((u * u * u * u * u * u) * (teta * teta));
+    previous_ = now_;
+    now_.DS = f32(static_cast<double>(previous_.TETA) * STEPFAC_);
+    now_.S = f32(static_cast<double>(previous_.S) + now_.DS);
+    now_.SARC = f32(SSTAG_ + dir_ * now_.S);
+    if (now_.S > L_.SEND || std::fabs(static_cast<double>(L_.SEND) - now_.S) < 0.1 * now_.DS) {
+      now_.S = L_.SEND;
+      L_.ENDREACHED = true;
+      L_.PRINTROW = true;
+      now_.SARC = f32(SSTAG_ + dir_ * L_.SEND);
+      now_.DS = f32(static_cast<double>(L_.SEND) - previous_.S);
+    }
+    if (!(now_.S > previous_.S) || n_ >= kMaxStations) return cannotProceed();
+    ++n_;
+    return std::nullopt;
+  }
+
+  // The table is closed and nothing more written.
+  MarchStatus cannotProceed() {
+    publish();
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::tableBottom());
+    L_.ENDREACHED = true;
+    return MarchStatus::kCannotProceed;
+  }
+
+  float edgeSpeed(float sarc) const { return std::fabs(interpolantValue(c_.spline, sarc, 0)); }
+
+  // The current station's quantities into the surface record read by the rest of the pass.
+  void publish() {
+    L_.S = now_.S;
+    L_.SARC = now_.SARC;
+    L_.UEDGE = now_.UEDGE;
+    L_.DUEDS = now_.DUEDS;
+    L_.TETA = now_.TETA;
+    L_.H = now_.H;
+    L_.RETETA = now_.RETETA;
+  }
+
+  BoundaryLayerContext& c_;
+  SurfaceLayer& L_;
+  const float NU_;
+  const float STEPFAC_;
+  const float SSTAG_;
+  const double dir_;
+  const bool imposed_;
+  int interval_ = kSplineOrder;   // knot interval of the last edge velocity
+  int n_ = 0;                     // station number, 0 at the stagnation point
+  bool thwaitesOn_ = false;       // the stagnation-point gradient is no longer held
+  bool criterionTested_ = false;  // transitionCriterion has seen a station of this surface
+  TransitionPoint transition_;
+  LaminarStation now_;
+  LaminarStation previous_;
+};
+
+}  // namespace
+
+MarchStatus laminarLayer(BoundaryLayerContext& context) {
+  return LaminarMarch(context).run();
 }
 
 }  // namespace airfoil

@@ -21,29 +21,9 @@ int main() {
     std::string problem;
     airfoil::RunOutcome outcome = airfoil::runAirfoil(*run, files, console, &problem);
     consoleChannel.flush();
-    switch (outcome) {
-      case airfoil::RunOutcome::kCompleted:
-        return 0;
-      case airfoil::RunOutcome::kEndOfDeck:
-        std::fputs(
-            "airfoil: the run ended at the end of DADOS without its closing records (see GERAL)\n",
-            stderr);
-        return 1;
-      case airfoil::RunOutcome::kEndOfCoordinates:
-        std::fputs(
-            "airfoil: the coordinate file ended before all its records were read (see GERAL)\n",
-            stderr);
-        return 1;
-      case airfoil::RunOutcome::kReynoldsTooLow:
-        std::fputs("airfoil: the Reynolds number must exceed 100 (see GERAL)\n", stderr);
-        return 1;
-      case airfoil::RunOutcome::kSingularMatrix:
-        std::fputs("airfoil: the influence matrix is singular (see GERAL)\n", stderr);
-        return 1;
-      case airfoil::RunOutcome::kBadProfile:
-        std::fprintf(stderr, "airfoil: %s (see GERAL)\n", problem.c_str());
-        return 1;
-    }
+    if (outcome == airfoil::RunOutcome::kCompleted) return 0;
+    std::fprintf(stderr, "airfoil: %s (see GERAL)\n",
+                 airfoil::runOutcomeText(outcome, problem).c_str());
     return 1;
   } catch (const common::RunError& e) {
     std::fflush(stdout);

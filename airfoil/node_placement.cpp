@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "common/gauss_elimination.h"
 
@@ -121,42 +123,80 @@ bool noseFitIsSolvable(const ProfileCoordinates& profile) {
 
 }  // namespace
 
-const char* checkProfileLimits(const ProfileCoordinates& profile) {
+namespace {
+
+// "point 5 (x = 1.25)": a point of the file, numbered from 1, with its stored abscissa.
+std::string pointText(const ProfileCoordinates& profile, int i) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "point %d (x = %.6g)", i,
+                static_cast<double>(profile.XIN(i)));
+  return buffer;
+}
+
+}  // namespace
+
+std::vector<ProfileLimitViolation> profileLimitViolations(const ProfileCoordinates& profile) {
+  std::vector<ProfileLimitViolation> found;
+  const auto refuse = [&](ProfileLimit limit, const char* message, std::string detail = {}) {
+    found.push_back({limit, true, message, std::move(detail)});
+  };
   const int nin = profile.NIN;
-  if (nin > kInputCapacity) return "the profile has more than 101 points";
+  if (nin > kInputCapacity) {
+    refuse(ProfileLimit::kPointCount, "the profile has more than 101 points",
+           std::to_string(nin) + " points");
+    return found;
+  }
   if (nin < 7) {
-    return "the profile has fewer than 7 points (the leading edge and at least 3 on each "
-           "surface are needed)";
+    refuse(ProfileLimit::kTooFewPoints,
+           "the profile has fewer than 7 points (the leading edge and at least 3 on each "
+           "surface are needed)",
+           std::to_string(nin) + " points");
+    if (nin < 1) return found;
   }
   for (int i = 1; i <= nin; ++i) {
     if (!std::isfinite(profile.XIN(i)) || !std::isfinite(profile.YIN(i))) {
-      return "a profile coordinate is not a finite number";
+      refuse(ProfileLimit::kNotFinite, "a profile coordinate is not a finite number",
+             "point " + std::to_string(i));
+      return found;
     }
   }
   const int ile = leadingEdgeIndex(profile);
-  if (ile < 3 || ile > nin - 2) {
-    return "the leading edge (the point of smallest abscissa) needs at least two points on "
-           "each side";
+  const bool noseHasItsPoints = ile >= 3 && ile <= nin - 2;
+  if (!noseHasItsPoints) {
+    refuse(ProfileLimit::kLeadingEdgeSides,
+           "the leading edge (the point of smallest abscissa) needs at least two points on "
+           "each side",
+           "the leading edge is " + pointText(profile, ile));
   }
   const int lowerKnots = ile - 1;
   const int upperKnots = nin - ile;
+  const std::string knots = "INTRADORSO " + std::to_string(lowerKnots) + ", EXTRADORSO " +
+                            std::to_string(upperKnots) + " points besides the leading edge";
   if (lowerKnots < 3 || upperKnots < 3) {
-    return "each surface needs at least 3 points besides the leading edge";
+    refuse(ProfileLimit::kTooFewKnots,
+           "each surface needs at least 3 points besides the leading edge", knots);
   }
   if (lowerKnots > kSurfaceKnotCapacity || upperKnots > kSurfaceKnotCapacity) {
-    return "a surface has more than 51 points besides the leading edge";
+    refuse(ProfileLimit::kTooManyKnots,
+           "a surface has more than 51 points besides the leading edge", knots);
   }
   // Knot abscissae grow from the point next to the leading edge to the trailing edge.
-  for (int i = 1; i < ile - 1; ++i) {
+  for (int i = ile - 2; i >= 1; --i) {
     if (!(profile.XIN(i) > profile.XIN(i + 1))) {
-      return "the INTRADORSO abscissae do not grow strictly from the leading edge to the "
-             "trailing edge";
+      refuse(ProfileLimit::kLowerAbscissae,
+             "the INTRADORSO abscissae do not grow strictly from the leading edge to the "
+             "trailing edge",
+             pointText(profile, i) + " is not behind " + pointText(profile, i + 1));
+      break;
     }
   }
   for (int i = ile + 1; i < nin; ++i) {
     if (!(profile.XIN(i + 1) > profile.XIN(i))) {
-      return "the EXTRADORSO abscissae do not grow strictly from the leading edge to the "
-             "trailing edge";
+      refuse(ProfileLimit::kUpperAbscissae,
+             "the EXTRADORSO abscissae do not grow strictly from the leading edge to the "
+             "trailing edge",
+             pointText(profile, i + 1) + " is not behind " + pointText(profile, i));
+      break;
     }
   }
   // The INTRADORSO comes first: the contour runs clockwise, so its signed area
@@ -169,14 +209,41 @@ const char* checkProfileLimits(const ProfileCoordinates& profile) {
                  static_cast<double>(profile.XIN(next)) * static_cast<double>(profile.YIN(i));
   }
   if (!(twiceArea < 0.0)) {
-    return "the points run the wrong way round (the INTRADORSO comes first, from the trailing "
-           "edge to the leading edge, then the EXTRADORSO back to the trailing edge)";
+    refuse(ProfileLimit::kWrongWayRound,
+           "the points run the wrong way round (the INTRADORSO comes first, from the trailing "
+           "edge to the leading edge, then the EXTRADORSO back to the trailing edge)");
   }
   // The quartic nose fit divides by each nose-frame ordinate and needs them distinct
   // (the fitting matrix is of Vandermonde type).
-  if (!noseFitIsSolvable(profile)) {
-    return "the four points around the leading edge cannot be fitted by the nose curve (a "
-           "point lies on the nose axis, or two lie at the same height in the nose frame)";
+  if (noseHasItsPoints && !noseFitIsSolvable(profile)) {
+    refuse(ProfileLimit::kNoseFit,
+           "the four points around the leading edge cannot be fitted by the nose curve (a "
+           "point lies on the nose axis, or two lie at the same height in the nose frame)",
+           "points " + std::to_string(ile - 2) + ", " + std::to_string(ile - 1) + ", " +
+               std::to_string(ile + 1) + ", " + std::to_string(ile + 2));
+  }
+
+  // Accepted, but not the profile the method is built for: the nose curve passes
+  // through the origin, and the node stations run from x = 0 to x = 100.
+  if (profile.XIN(ile) != 0.0f || profile.YIN(ile) != 0.0f) {
+    found.push_back({ProfileLimit::kLeadingEdgeOffOrigin, false,
+                     "the leading edge is not at (0, 0), where the nose curve is made to pass",
+                     "the leading edge is " + pointText(profile, ile)});
+  }
+  for (const int end : {1, nin}) {
+    if (profile.XIN(end) != 100.0f) {
+      found.push_back({ProfileLimit::kTrailingEdgeNot100, false,
+                       "a surface does not end at x = 100, where its node stations end",
+                       (end == 1 ? "the INTRADORSO ends at " : "the EXTRADORSO ends at ") +
+                           pointText(profile, end)});
+    }
+  }
+  return found;
+}
+
+const char* checkProfileLimits(const ProfileCoordinates& profile) {
+  for (const ProfileLimitViolation& v : profileLimitViolations(profile)) {
+    if (v.refused) return v.message;
   }
   return nullptr;
 }

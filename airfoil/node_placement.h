@@ -9,6 +9,9 @@
 // leading edge (the point of smallest abscissa), then the EXTRADORSO from the point
 // after the leading edge to its trailing edge; lengths in per cent of the chord.
 
+#include <string>
+#include <vector>
+
 #include "airfoil/run_state.h"
 #include "common/report_writer.h"
 
@@ -18,13 +21,43 @@ namespace airfoil {
 constexpr int kNoseNewtonMaxSteps = 501;
 constexpr float kNoseNewtonTolerance = 5.0e-6f;
 
-// Checks that a profile fits the limits of the fitting method: 7..101 points, finite
-// coordinates, two points on each side of the leading edge, 3..51 knots per surface,
-// abscissae growing strictly from the leading edge towards each trailing edge, and
-// four nose-fit points that give a solvable 4 x 4 system (off the nose axis, at
-// distinct nose-frame ordinates). Returns nullptr when the profile fits, otherwise a
-// message in English naming the first limit that is broken. placeNodes must only be
-// called on a profile that passes.
+// The limits of the profile fit that a coordinate file can break. A broken one of the
+// first ten makes the program refuse the file; the last two it accepts, but the fit then
+// moves or extrapolates the profile.
+enum class ProfileLimit {
+  kPointCount,            // more than 101 points; nothing else is tested
+  kTooFewPoints,          // fewer than 7 (the leading edge and 3 on each surface)
+  kNotFinite,             // a coordinate is not a finite number; nothing else is tested
+  kLeadingEdgeSides,      // fewer than two points on a side of the leading edge (the smallest x)
+  kTooFewKnots,           // fewer than 3 points on a surface besides the leading edge
+  kTooManyKnots,          // more than 51 points on a surface besides the leading edge
+  kLowerAbscissae,        // INTRADORSO abscissae not growing strictly towards its trailing edge
+  kUpperAbscissae,        // EXTRADORSO abscissae likewise
+  kWrongWayRound,         // the contour runs counter-clockwise: EXTRADORSO first
+  kNoseFit,               // the four points around the leading edge give no nose curve
+  kLeadingEdgeOffOrigin,  // accepted: the nose curve is made to pass through (0, 0) instead
+  kTrailingEdgeNot100,    // accepted: the node stations run to x = 100 on the surface's spline
+};
+
+struct ProfileLimitViolation {
+  ProfileLimit limit;
+  bool refused;         // the program refuses the file; otherwise it runs it (a warning)
+  const char* message;  // in English; for a refusal, the program's message
+  std::string detail;   // the points concerned (numbers 1..NIN of the file), or empty
+};
+
+// Every limit of the fitting method that `profile` breaks, refusals first in the order
+// the program tests them, then the warnings: 7..101 points, finite coordinates, two
+// points on each side of the leading edge (the first point of smallest abscissa), 3..51
+// knots per surface, abscissae growing strictly from the leading edge towards each
+// trailing edge, a clockwise contour (INTRADORSO first), four nose-fit points that give
+// a solvable 4 x 4 system (off the nose axis, at distinct nose-frame ordinates); warned:
+// a leading edge off (0, 0), a surface not ending at x = 100. Empty when the profile
+// fits. placeNodes must only be called on a profile without refusals.
+std::vector<ProfileLimitViolation> profileLimitViolations(const ProfileCoordinates& profile);
+
+// The message of the first refusal of profileLimitViolations (what the program
+// reports), nullptr when the program takes the profile.
 const char* checkProfileLimits(const ProfileCoordinates& profile);
 
 // Node stations of one surface: XS(1) = 100 at the trailing edge, decreasing to the nose,

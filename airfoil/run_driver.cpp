@@ -105,20 +105,31 @@ std::optional<CaseEnding> runCase(AirfoilRun& run, RunFiles& files) {
 
     if (d.PRCAMLIM) writeIterationHeader(*files.camlim, p);
     if (d.PRGRAFBL) writeIterationHeader(*files.grafic, p);
-    BoundaryLayerContext context{
-        settings,      run.geometry, run.spline, run.KSTAG,   coefficients.SSTAG,   d.PRCAMLIM,
-        d.PRGRAFBL,    d.VW,         layer,      run.surface, run.transitionMemory, geral,
-        *files.camlim, *files.grafic};
+    BoundaryLayerContext context{settings,
+                                 run.geometry,
+                                 run.spline,
+                                 run.KSTAG,
+                                 coefficients.SSTAG,
+                                 d.PRCAMLIM,
+                                 d.PRGRAFBL,
+                                 d.VW,
+                                 layer,
+                                 run.surface,
+                                 run.transitionMemory,
+                                 geral,
+                                 *files.camlim,
+                                 *files.grafic,
+                                 d.BLREPORT ? &run.reportedStations : nullptr};
     computeBoundaryLayer(context);
 
-    if (layer.BLSTATUS == 0) {
+    if (layer.BLSTATUS == BoundaryLayerStatus::kCompleted) {
       frictionCoefficients(layer.FX, layer.FY, potential.COSA, potential.SINA, coefficients.CDF,
                            coefficients.CLF);
       d.SEPIND = layer.XSEPINT > 0.0f || layer.XSEPEXT > 0.0f;
       relaxTranspiration(d.ITER, d.SEPIND, layer.STRINT, layer.STREXT, run.geometry, d.VW, d.VWOLD);
       continue;
     }
-    if (layer.BLSTATUS == 1) {
+    if (layer.BLSTATUS == BoundaryLayerStatus::kSeparated) {
       // Turbulent separation ahead of 95 % of the chord: the case ends with the lift
       // of the circulation reduced for the separated flow.
       potential.CLGAMMA = static_cast<float>(static_cast<double>(potential.CLGAMMA) -
@@ -245,6 +256,7 @@ RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSys
       run.boundaryLayer.CDSY = 0.0f;
       run.coefficients.CDF = 0.0f;
       run.coefficients.CLF = 0.0f;
+      run.reportedStations.reported = false;
       d.ITER = 0;
       const float ALFAdeg = run.settings.ALFA;  // the first pass turns ALFA into radians
       writeTitleBlock(geral, run.profile.PERFIL, run.settings.RE, ALFAdeg);
@@ -271,6 +283,36 @@ RunOutcome runDeck(AirfoilRun& run, RunFiles& files, common::FileSystem& fileSys
 }
 
 }  // namespace
+
+std::string runOutcomeText(RunOutcome outcome, const std::string& problem) {
+  switch (outcome) {
+    case RunOutcome::kCompleted:
+      return "the deck ran to its closing records";
+    case RunOutcome::kEndOfDeck:
+      return "the run ended at the end of DADOS without its closing records";
+    case RunOutcome::kEndOfCoordinates:
+      return "the coordinate file ended before all its records were read";
+    case RunOutcome::kReynoldsTooLow:
+      return "the Reynolds number must exceed 100";
+    case RunOutcome::kSingularMatrix:
+      return "the influence matrix is singular";
+    case RunOutcome::kBadProfile:
+      return problem.empty() ? "the coordinate file was refused" : problem;
+  }
+  return "the run ended in an unknown way";
+}
+
+std::string_view caseEndingText(CaseEnding ending) {
+  switch (ending) {
+    case CaseEnding::kCompleted:
+      return "all 21 passes ran";
+    case CaseEnding::kSeparated:
+      return "turbulent separation, final values";
+    case CaseEnding::kCannotProceed:
+      return "the laminar method left its range";
+  }
+  return "the case ended in an unknown way";
+}
 
 RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& fileSystem,
                       common::ReportWriter& console, std::string* problem, CaseObserver* observer) {

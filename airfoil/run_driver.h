@@ -3,6 +3,7 @@
 // viscous-inviscid iteration.
 
 #include <string>
+#include <string_view>
 
 #include "airfoil/run_state.h"
 #include "common/channels.h"
@@ -19,13 +20,17 @@ enum class RunOutcome {
   kBadProfile,        // the coordinate file cannot be repanelled (message in GERAL and on stderr)
 };
 
-// How a case ended.
-enum class CaseEnding {
-  kCompleted,      // all 21 passes ran; the pass-20 table holds the results
-  kSeparated,      // BLSTATUS 1: turbulent separation ahead of 95 % of the chord; the case
-                   // ended with the final-values block (CLGAMMA reduced by DCLSEP)
-  kCannotProceed,  // BLSTATUS 2: the laminar method left its range; no final values
-};
+// How a case ended: as the boundary-layer pass that ended it, kCompleted when none did.
+using CaseEnding = BoundaryLayerStatus;
+
+// How a run ended, in words, for the messages of the program and of the tools that run
+// it: "the influence matrix is singular"; `problem` is the reason of kBadProfile. Never
+// empty; kCompleted is "the deck ran to its closing records".
+std::string runOutcomeText(RunOutcome outcome, const std::string& problem);
+
+// How a case ended, in words: "all 21 passes ran", "turbulent separation, final values",
+// "the laminar method left its range".
+std::string_view caseEndingText(CaseEnding ending);
 
 // The results of one case, the very floats the reports print. Values of a pass are
 // those of the last pass that ran: pass 20 for a completed case (the pass-20
@@ -44,7 +49,7 @@ struct CaseSummary {
   float CDP = 0.0f;        // drag from the integrated pressures
   float CMC = 0.0f;        // pressure moment about mid-chord, counter-clockwise in the
                            // profile frame: nose-down positive
-  float CDF = 0.0f;        // friction drag of the last boundary-layer pass with BLSTATUS 0
+  float CDF = 0.0f;        // friction drag of the last completed boundary-layer pass
   float CLF = 0.0f;        // friction lift, likewise
   float CDSY = 0.0f;       // Squire-Young drag of the last boundary-layer pass
   float CPMIN = 0.0f;      // minimum pressure coefficient
@@ -61,7 +66,8 @@ struct CaseSummary {
 
 // Told of every case as it ends, before the deck's continuation record is read. The
 // run object holds the state of the last pass (geometry, potential solution, boundary-
-// layer results) until the next case starts.
+// layer results) until the next case starts, and in run.reportedStations the stations
+// of both surfaces of pass 19 (the values of GRAFIC's blocks) when the case got there.
 class CaseObserver {
  public:
   virtual ~CaseObserver() = default;
@@ -78,7 +84,7 @@ class CaseObserver {
 RunOutcome runAirfoil(AirfoilRun& run, common::FileSystem& files, common::ReportWriter& console,
                       std::string* problem = nullptr, CaseObserver* observer = nullptr);
 
-// Under-relaxation and smoothing of VW after a boundary-layer pass with BLSTATUS 0.
+// Under-relaxation and smoothing of VW after a completed boundary-layer pass.
 void relaxTranspiration(int ITER, bool SEPIND, float STRINT, float STREXT,
                         const PanelGeometry& geometry, Table1<float, kPanelCapacity>& VW,
                         Table1<float, kPanelCapacity>& VWOLD);

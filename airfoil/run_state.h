@@ -203,12 +203,26 @@ struct AeroCoefficients {
 enum class LayerState { kLaminar, kTransition, kThwaitesLimit, kTurbulentSeparation };
 enum class TransitionKind { kNone, kImposed, kCebeciSmith, kHRex, kLaminarSeparation };
 
+// How a boundary-layer pass ended, and with it the case: a case goes on to its next
+// pass while its passes complete, and ends as the first pass that does not.
+enum class BoundaryLayerStatus {
+  kCompleted,      // both surfaces marched to the trailing edge, or to a turbulent separation
+                   // aft of 95 % of the chord. As a case ending: all 21 passes ran, the
+                   // pass-20 table holds the results
+  kSeparated,      // turbulent separation (H reaching 2.4) at or ahead of 95 % of the chord
+                   // on either surface; the case ends with the final-values block (CLGAMMA
+                   // reduced by DCLSEP)
+  kCannotProceed,  // Thwaites' LAMBDA reached 0.25 (the laminar method left its range), a
+                   // march could not go on (MarchStatus::kCannotProceed), or the Squire-Young
+                   // drag is not finite; the case ends with the cannot-proceed message and
+                   // no final values
+};
+
 // Results of one boundary-layer pass, read by the run driver.
 struct BoundaryLayerResults {
-  int BLSTATUS =
-      0;            // 0 complete; 1 turbulent separation before 95 %; 2 laminar method out of range
-  float FX = 0.0f;  // friction force along x (integral of 0.5 CF UEDGE^2)
-  float FY = 0.0f;  // friction force along y
+  BoundaryLayerStatus BLSTATUS = BoundaryLayerStatus::kCompleted;
+  float FX = 0.0f;       // friction force along x (integral of 0.5 CF UEDGE^2)
+  float FY = 0.0f;       // friction force along y
   float CDSY = 0.0f;     // Squire-Young drag, both surfaces
   float DCLSEP = 0.0f;   // lift reduction for separation
   float STRINT = 0.0f;   // arc length of transition on the INTRADORSO, 0 when none
@@ -219,6 +233,27 @@ struct BoundaryLayerResults {
   // Laminar separation, where transition was assumed (the GERAL line of the pass).
   float XLSEPINT = 0.0f;  // x/c on the INTRADORSO [%], 0 when none
   float XLSEPEXT = 0.0f;  // x/c on the EXTRADORSO [%], 0 when none
+};
+
+// The reported stations of one surface, from the stagnation point on: the values of
+// GRAFIC's boundary-layer blocks.
+struct StationStore {
+  int NG = 0;                             // stations in the store, 0..120
+  Table1<float, kStationCapacity> GXC;    // x/c [%]
+  Table1<float, kStationCapacity> GCF;    // CF; 1e30 at the stagnation point
+  Table1<float, kStationCapacity> GDS;    // DSTAR [% chord]
+  Table1<float, kStationCapacity> GH;     // H
+  Table1<float, kStationCapacity> GTETA;  // TETA [% chord]
+  Table1<float, kStationCapacity> GUED;   // UEDGE * DSTAR [% chord x free-stream speed]
+  Table1<float, kStationCapacity> GYP3;   // wall distance of y+ = 3 [% chord]
+};
+
+// The stations of both surfaces as the reported boundary-layer pass of a case (pass 19)
+// left them, for the run's observers; `reported` is false until that pass has marched.
+struct ReportedStations {
+  bool reported = false;
+  StationStore lower;  // INTRADORSO
+  StationStore upper;  // EXTRADORSO
 };
 
 // The state of the surface being marched, with its station store.
@@ -237,17 +272,10 @@ struct SurfaceLayer {
   LayerState LAYERSTATE = LayerState::kLaminar;
   bool ENDREACHED = false;
   bool PRINTROW = false;
-  float XSEP = 0.0f;                      // x/c of turbulent separation [%], 0 when none
-  int NG = 0;                             // stations in the store, 0..120
-  Table1<float, kStationCapacity> GXC;    // x/c [%]
-  Table1<float, kStationCapacity> GCF;    // CF
-  Table1<float, kStationCapacity> GDS;    // DSTAR
-  Table1<float, kStationCapacity> GH;     // H
-  Table1<float, kStationCapacity> GTETA;  // TETA
-  Table1<float, kStationCapacity> GUED;   // UEDGE * DSTAR
-  Table1<float, kStationCapacity> GYP3;   // wall distance of y+ = 3
-  int WALKPANEL = 0;                      // panel reached by distributeStep, 0 before it starts
-  float VWLAST = 0.0f;                    // transpiration velocity of the previous step
+  float XSEP = 0.0f;      // x/c of turbulent separation [%], 0 when none
+  StationStore stations;  // the reported stations of this surface
+  int WALKPANEL = 0;      // panel reached by distributeStep, 0 before it starts
+  float VWLAST = 0.0f;    // transpiration velocity of the previous step
 };
 
 // Memory of the transition criteria, kept for the whole run.
@@ -292,6 +320,7 @@ struct AirfoilRun {
   BoundaryLayerResults boundaryLayer;
   SurfaceLayer surface;
   TransitionMemory transitionMemory;
+  ReportedStations reportedStations;
 };
 
 }  // namespace airfoil

@@ -176,171 +176,46 @@ void rk4Stage(float (&Y)[2], const float (&F)[2], RungeKuttaMemory& rk, float DS
   rungeKuttaStage(Y, F, rk, DS);
 }
 
-MarchStatus turbulentLayer(BoundaryLayerContext& context) {
-  BoundaryLayerContext& c = context;
-  SurfaceLayer& L = c.surface;
-  const float NU = c.settings.NU;
-  const float SSTAG = c.SSTAG;
-  const double dir = L.DIR;
+namespace {
 
-  // Step factor, separation memory, and the zone heading.
-  const float STEPT = f32(std::max(0.5, 0.125 * c.settings.STEPFAC));
-  L.XSEP = 0.0f;
-  bool separationFound = false;
-  float SSEPARC = 0.0f;
-  float HSLOPE = 0.0f;
-  if (c.PRCAMLIM) c.camlim.write(blreport::turbulentZoneMessage());
-  int n = 0;
-  L.PRINTROW = true;
-  RungeKuttaMemory rk;
+// One reported station of the turbulent march (the start of a Runge-Kutta step), as
+// stored.
+struct TurbulentStation {
+  float S = 0.0f;     // distance from the stagnation point [% chord]
+  float SARC = 0.0f;  // arc length, SSTAG + DIR S [% chord]
+  float H = 0.0f;     // shape factor DSTAR / TETA
+  float TAU = 0.0f;   // wall shear 0.5 CF UEDGE^2 [free-stream speed^2]
+  float UDS = 0.0f;   // UEDGE DSTAR [% chord x free-stream speed]
+};
 
-  const auto cannotProceed = [&]() {
-    if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
-    return MarchStatus::kCannotProceed;
-  };
-  int interval = kSplineOrder;  // knot interval of the last edge velocity
-  const auto takeEdge = [&](const EdgeVelocity& e) {
-    L.UEDGE = std::fabs(e.U);
-    L.DUEDS = e.DUDS;
-  };
+// How a Runge-Kutta stage ended.
+enum class StageEnd {
+  kGoOn,    // the stage moved the marched variables on
+  kReturn,  // the surface ended (separation ahead of 95 %, or the trailing-edge station)
+  kFail,    // a quantity is not finite
+};
 
-  // Steps 2 and 3: the transition point.
-  float SA = f32(SSTAG + dir * L.S);
-  takeEdge(edgeVelocityAt(c.spline, SA, interval));
-  float Y[2];
-  Y[0] = f32(static_cast<double>(L.TETA) * L.UEDGE);
-  L.RETETA = f32(static_cast<double>(Y[0]) / NU);
-  float Hprev = L.H;
-  const H1Solution start = h1FromShape(L.H, L.RETETA);
-  if (!start.converged) return cannotProceed();
-  Y[1] = start.H1;
+// The turbulent march of one surface as named steps: the stations `now` (start of the
+// step in progress) and `previous`, and the stage state of the surface record
+// (c.surface: UEDGE, DUEDS, TETA, H, RETETA of the stage in progress).
+class TurbulentMarch {
+ public:
+  explicit TurbulentMarch(BoundaryLayerContext& context)
+      : c_(context),
+        L_(context.surface),
+        NU_(context.settings.NU),
+        SSTAG_(context.SSTAG),
+        dir_(context.surface.DIR),
+        STEPT_(f32(std::max(0.5, 0.125 * context.settings.STEPFAC))) {}
 
-  float Sstart = L.S;
-  float SB = SA;
-  float DS = 0.0f;
-  float Sprev = 0.0f;
-  float prevArc = SA;
-  float TAU = 0.0f;
-  float TAUprev = 0.0f;
-  float UDS = 0.0f;
-  float UDSprev = 0.0f;
-
-  enum class StageEnd { kGoOn, kReturn, kFail };
-  // One Runge-Kutta stage k at arc length XE, UEDGE and DUEDS already there.
-  const auto stage = [&](int k, float XE) -> StageEnd {
-    const float H1 = Y[1];
-    L.RETETA = f32(static_cast<double>(Y[0]) / NU);
-    L.TETA = f32(static_cast<double>(Y[0]) / L.UEDGE);
-    const float LRE = f32(std::log10(static_cast<double>(L.RETETA)));
-    L.H = shapeFromTerms(shapeTerms(H1, LRE));
-    if (!finite(L.H) || !finite(L.TETA)) return StageEnd::kFail;
-
-    if (L.H >= kSeparationH) {
-      if (separationFound) {
-        // Separated aft of 95 %: H grows linearly from the separation point.
-        L.H = f32(std::min(
-            kSeparationH + static_cast<double>(HSLOPE) * (static_cast<double>(XE) - SSEPARC),
-            kSeparatedMaxH));
-      } else {
-        if (k == 1 && n == 0) {
-          // Already separated at the transition point: no station before it to place
-          // the crossing, the separation is the transition point itself.
-          SSEPARC = SA;
-          HSLOPE = 0.0f;
-        } else {
-          // H taken linear between the previous station (stage 1) or this step's
-          // start (later stages) and this stage.
-          const double XA = k == 1 ? prevArc : SA;
-          const double HA = Hprev;
-          SSEPARC = f32(XA + (kSeparationH - HA) * (XE - XA) / (L.H - HA));
-          HSLOPE = f32((L.H - HA) / (XE - XA));
-        }
-        if (!finite(SSEPARC) || !finite(HSLOPE)) return StageEnd::kFail;
-        separationFound = true;
-        const ContourPoint at = locateOnContour(c.geometry, SSEPARC);
-        c.geral.write(blreport::turbulentSeparationGeral());
-        c.geral.write(blreport::turbulentSeparationPosition(), {at.xc, at.panel});
-        if (c.PRCAMLIM) {
-          c.camlim.write(blreport::turbulentSeparationCamlim());
-          c.camlim.write(blreport::locationRow(), {at.panel, at.xc});
-        }
-        L.XSEP = at.xc;
-        if (at.xc <= kSeparationGoOnXc) {
-          L.LAYERSTATE = LayerState::kTurbulentSeparation;
-          L.H = kSeparationH32;
-          if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
-          return StageEnd::kReturn;
-        }
-        c.geral.write(blreport::goOnGeral());
-        if (c.PRCAMLIM) c.camlim.write(blreport::goOnCamlim());
-      }
-    }
-
-    const HeadRates rates = headRatesInline(L.H, H1, L.TETA, L.UEDGE, L.DUEDS, L.RETETA);
-    if (!finite(rates.F1) || !finite(rates.F2)) return StageEnd::kFail;
-
-    if (k == 1) {
-      // The station at SA.
-      const double teta = L.TETA;
-      const float DSTAR = f32(teta * L.H);
-      Hprev = L.H;
-      const float DELTA = f32(teta * H1 + DSTAR);
-      UDS = f32(static_cast<double>(DSTAR) * L.UEDGE);
-      const float RES = f32(static_cast<double>(Sstart) * L.UEDGE / NU);
-      TAU = f32(L.UEDGE * (static_cast<double>(rates.CF) / 2.0) * L.UEDGE);
-      if (n != 0 && Sstart != Sprev) {
-        const double length = static_cast<double>(Sstart) - Sprev;
-        const float DF = f32(length * (static_cast<double>(TAU) + TAUprev) * 0.5);
-        const float VWSTEP = f32((static_cast<double>(UDS) - UDSprev) / length);
-        distributeStep(c, DF, n, VWSTEP, prevArc, SA);
-      }
-      if (L.PRINTROW) {
-        const ContourPoint at = locateOnContour(c.geometry, SA);
-        if (c.PRCAMLIM) {
-          c.camlim.write(blreport::turbulentRow(), {at.panel, at.xc, Sstart, rates.CF, DSTAR,
-                                                    L.TETA, DELTA, L.H, rates.G, RES, L.RETETA});
-        }
-        storeStation(L, NU, at.xc, rates.CF);
-        L.PRINTROW = false;
-        if (L.ENDREACHED) {
-          if (c.PRCAMLIM) c.camlim.write(blreport::tableBottom());
-          return StageEnd::kReturn;
-        }
-      }
-    }
-    const float F[2] = {rates.F1, rates.F2};
-    rungeKuttaStage(Y, F, rk, DS);
-    return StageEnd::kGoOn;
-  };
-
-  for (;;) {
-    // The step, stretched to end at the trailing edge when less than 0.2 DS
-    // would remain.
-    DS = f32(static_cast<double>(STEPT) * L.TETA);
-    L.S = f32(static_cast<double>(Sstart) + DS);
-    if (L.S > L.SEND || std::fabs(static_cast<double>(L.SEND) - L.S) < kEndSnap * DS) {
-      L.S = L.SEND;
-      DS = f32(static_cast<double>(L.SEND) - Sstart);
-    }
-    if (!(L.S > Sstart) || n >= kMaxSteps) return cannotProceed();
-    SB = f32(SSTAG + dir * L.S);
-
-    // The four stages at SA, the midpoint (twice) and SB. The edge velocities of the
-    // midpoint and of SB do not depend on the stages, so they are evaluated first, where
-    // the processor can overlap them with the first stage.
-    const float XM = f32((static_cast<double>(SA) + SB) / 2.0);
-    const EdgeVelocity atMid = edgeVelocityAt(c.spline, XM, interval);
-    const EdgeVelocity atEnd = edgeVelocityAt(c.spline, SB, interval);
-    float XE = SA;
-    for (int k = 1; k <= 4; ++k) {
-      if (k == 2) {
-        XE = XM;
-        takeEdge(atMid);
-      } else if (k == 4) {
-        XE = SB;
-        takeEdge(atEnd);
-      }
-      switch (stage(k, XE)) {
+  MarchStatus run() {
+    L_.XSEP = 0.0f;
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::turbulentZoneMessage());
+    L_.PRINTROW = true;
+    if (!startAtTransition()) return cannotProceed();
+    for (;;) {
+      if (!stepLength()) return cannotProceed();
+      switch (rungeKuttaStep()) {
         case StageEnd::kGoOn:
           break;
         case StageEnd::kReturn:
@@ -348,30 +223,204 @@ MarchStatus turbulentLayer(BoundaryLayerContext& context) {
         case StageEnd::kFail:
           return cannotProceed();
       }
-    }
-
-    // The end of this step is the start of the next.
-    TAUprev = TAU;
-    Sprev = Sstart;
-    UDSprev = UDS;
-    prevArc = SA;
-    SA = SB;
-    Sstart = L.S;
-    ++n;
-
-    // The trailing-edge station, with UEDGE and DUEDS of the last stage.
-    if (L.S == L.SEND) {
-      L.ENDREACHED = true;
-      L.PRINTROW = true;
-      switch (stage(1, SA)) {
-        case StageEnd::kGoOn:
-        case StageEnd::kReturn:
-          return MarchStatus::kCompleted;
-        case StageEnd::kFail:
-          return cannotProceed();
-      }
+      // The end of this step is the start of the next.
+      previous_ = now_;
+      now_.SARC = SB_;
+      now_.S = L_.S;
+      ++n_;
+      if (L_.S == L_.SEND) return trailingEdgeStation();
     }
   }
+
+ private:
+  // The transition point: UEDGE TETA from the laminar TETA, H1 from the starting H.
+  // False when Newton for H1 fails.
+  bool startAtTransition() {
+    now_.S = L_.S;
+    now_.SARC = f32(SSTAG_ + dir_ * L_.S);
+    now_.H = L_.H;
+    previous_.SARC = now_.SARC;
+    takeEdge(edgeVelocityAt(c_.spline, now_.SARC, interval_));
+    Y_[0] = f32(static_cast<double>(L_.TETA) * L_.UEDGE);
+    L_.RETETA = f32(static_cast<double>(Y_[0]) / NU_);
+    const H1Solution start = h1FromShape(L_.H, L_.RETETA);
+    if (!start.converged) return false;
+    Y_[1] = start.H1;
+    return true;
+  }
+
+  // The step max(0.5, STEPFAC / 8) TETA, stretched to end at the trailing edge when
+  // less than 0.2 DS would remain; false when it does not advance.
+  bool stepLength() {
+    DS_ = f32(static_cast<double>(STEPT_) * L_.TETA);
+    L_.S = f32(static_cast<double>(now_.S) + DS_);
+    if (L_.S > L_.SEND || std::fabs(static_cast<double>(L_.SEND) - L_.S) < kEndSnap * DS_) {
+      L_.S = L_.SEND;
+      DS_ = f32(static_cast<double>(L_.SEND) - now_.S);
+    }
+    if (!(L_.S > now_.S) || n_ >= kMaxSteps) return false;
+    SB_ = f32(SSTAG_ + dir_ * L_.S);
+    return true;
+  }
+
+  // The four stages at SA, the midpoint (twice) and SB. The edge velocities of the
+  // midpoint and of SB do not depend on the stages, so they are evaluated first, where
+  // the processor can overlap them with the first stage.
+  StageEnd rungeKuttaStep() {
+    const float XM = f32((static_cast<double>(now_.SARC) + SB_) / 2.0);
+    const EdgeVelocity atMid = edgeVelocityAt(c_.spline, XM, interval_);
+    const EdgeVelocity atEnd = edgeVelocityAt(c_.spline, SB_, interval_);
+    float XE = now_.SARC;
+    for (int k = 1; k <= 4; ++k) {
+      if (k == 2) {
+        XE = XM;
+        takeEdge(atMid);
+      } else if (k == 4) {
+        XE = SB_;
+        takeEdge(atEnd);
+      }
+      const StageEnd end = stage(k, XE);
+      if (end != StageEnd::kGoOn) return end;
+    }
+    return StageEnd::kGoOn;
+  }
+
+  // The trailing-edge station, with UEDGE and DUEDS of the last stage.
+  MarchStatus trailingEdgeStation() {
+    L_.ENDREACHED = true;
+    L_.PRINTROW = true;
+    return stage(1, now_.SARC) == StageEnd::kFail ? cannotProceed() : MarchStatus::kCompleted;
+  }
+
+  // One Runge-Kutta stage k at arc length XE, UEDGE and DUEDS already there.
+  StageEnd stage(int k, float XE) {
+    const float H1 = Y_[1];
+    L_.RETETA = f32(static_cast<double>(Y_[0]) / NU_);
+    L_.TETA = f32(static_cast<double>(Y_[0]) / L_.UEDGE);
+    const float LRE = f32(std::log10(static_cast<double>(L_.RETETA)));
+    L_.H = shapeFromTerms(shapeTerms(H1, LRE));
+    if (!finite(L_.H) || !finite(L_.TETA)) return StageEnd::kFail;
+    if (L_.H >= kSeparationH) {
+      const StageEnd end = separation(k, XE);
+      if (end != StageEnd::kGoOn) return end;
+    }
+    const HeadRates rates = headRatesInline(L_.H, H1, L_.TETA, L_.UEDGE, L_.DUEDS, L_.RETETA);
+    if (!finite(rates.F1) || !finite(rates.F2)) return StageEnd::kFail;
+    if (k == 1 && reportStation(rates, H1)) return StageEnd::kReturn;
+    const float F[2] = {rates.F1, rates.F2};
+    rungeKuttaStage(Y_, F, rk_, DS_);
+    return StageEnd::kGoOn;
+  }
+
+  // H has reached 2.4 at stage k (arc length XE). The first time, the separation point
+  // is placed with H linear from the last station and reported; ahead of 95 % of the
+  // chord the surface ends there. Once separated aft of 95 %, H grows linearly from it.
+  StageEnd separation(int k, float XE) {
+    if (separationFound_) {
+      L_.H = f32(std::min(
+          kSeparationH + static_cast<double>(HSLOPE_) * (static_cast<double>(XE) - SSEPARC_),
+          kSeparatedMaxH));
+      return StageEnd::kGoOn;
+    }
+    if (k == 1 && n_ == 0) {
+      // Already separated at the transition point: no station before it to place the
+      // crossing, the separation is the transition point itself.
+      SSEPARC_ = now_.SARC;
+      HSLOPE_ = 0.0f;
+    } else {
+      // H taken linear between the last station reported (the previous one at stage 1,
+      // this step's start at later stages) and this stage.
+      const TurbulentStation& last = k == 1 ? previous_ : now_;
+      const double XA = last.SARC;
+      const double HA = last.H;
+      SSEPARC_ = f32(XA + (kSeparationH - HA) * (XE - XA) / (L_.H - HA));
+      HSLOPE_ = f32((L_.H - HA) / (XE - XA));
+    }
+    if (!finite(SSEPARC_) || !finite(HSLOPE_)) return StageEnd::kFail;
+    separationFound_ = true;
+    const ContourPoint at = locateOnContour(c_.geometry, SSEPARC_);
+    c_.geral.write(blreport::turbulentSeparationGeral());
+    c_.geral.write(blreport::turbulentSeparationPosition(), {at.xc, at.panel});
+    if (c_.PRCAMLIM) {
+      c_.camlim.write(blreport::turbulentSeparationCamlim());
+      c_.camlim.write(blreport::locationRow(), {at.panel, at.xc});
+    }
+    L_.XSEP = at.xc;
+    if (at.xc <= kSeparationGoOnXc) {
+      L_.LAYERSTATE = LayerState::kTurbulentSeparation;
+      L_.H = kSeparationH32;
+      if (c_.PRCAMLIM) c_.camlim.write(blreport::tableBottom());
+      return StageEnd::kReturn;
+    }
+    c_.geral.write(blreport::goOnGeral());
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::goOnCamlim());
+    return StageEnd::kGoOn;
+  }
+
+  // The station at the start of the step (stage 1): wall shear and UEDGE DSTAR, the
+  // previous step handed to distributeStep, the CAMLIM row and the station store when
+  // the step passed a panel end. True when the surface ends here (trailing edge).
+  bool reportStation(const HeadRates& rates, float H1) {
+    const double teta = L_.TETA;
+    const float DSTAR = f32(teta * L_.H);
+    now_.H = L_.H;
+    const float DELTA = f32(teta * H1 + DSTAR);
+    now_.UDS = f32(static_cast<double>(DSTAR) * L_.UEDGE);
+    const float RES = f32(static_cast<double>(now_.S) * L_.UEDGE / NU_);
+    now_.TAU = f32(L_.UEDGE * (static_cast<double>(rates.CF) / 2.0) * L_.UEDGE);
+    if (n_ != 0 && now_.S != previous_.S) {
+      const double length = static_cast<double>(now_.S) - previous_.S;
+      const float DF = f32(length * (static_cast<double>(now_.TAU) + previous_.TAU) * 0.5);
+      const float VWSTEP = f32((static_cast<double>(now_.UDS) - previous_.UDS) / length);
+      distributeStep(c_, DF, n_, VWSTEP, previous_.SARC, now_.SARC);
+    }
+    if (!L_.PRINTROW) return false;
+    const ContourPoint at = locateOnContour(c_.geometry, now_.SARC);
+    if (c_.PRCAMLIM) {
+      c_.camlim.write(blreport::turbulentRow(), {at.panel, at.xc, now_.S, rates.CF, DSTAR, L_.TETA,
+                                                 DELTA, L_.H, rates.G, RES, L_.RETETA});
+    }
+    storeStation(L_, NU_, at.xc, rates.CF);
+    L_.PRINTROW = false;
+    if (!L_.ENDREACHED) return false;
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::tableBottom());
+    return true;
+  }
+
+  void takeEdge(const EdgeVelocity& e) {
+    L_.UEDGE = std::fabs(e.U);
+    L_.DUEDS = e.DUDS;
+  }
+
+  // The table is closed.
+  MarchStatus cannotProceed() {
+    if (c_.PRCAMLIM) c_.camlim.write(blreport::tableBottom());
+    return MarchStatus::kCannotProceed;
+  }
+
+  BoundaryLayerContext& c_;
+  SurfaceLayer& L_;
+  const float NU_;
+  const float SSTAG_;
+  const double dir_;
+  const float STEPT_;            // step factor on TETA
+  int interval_ = kSplineOrder;  // knot interval of the last edge velocity
+  int n_ = 0;                    // steps completed
+  float DS_ = 0.0f;              // length of the step in progress [% chord]
+  float SB_ = 0.0f;              // arc length of the end of the step in progress [% chord]
+  float Y_[2] = {0.0f, 0.0f};    // the marched variables UEDGE TETA and H1
+  RungeKuttaMemory rk_;
+  bool separationFound_ = false;
+  float SSEPARC_ = 0.0f;  // arc length of the separation point found [% chord]
+  float HSLOPE_ = 0.0f;   // dH/ds at the separation [1 / % chord]
+  TurbulentStation now_;
+  TurbulentStation previous_;
+};
+
+}  // namespace
+
+MarchStatus turbulentLayer(BoundaryLayerContext& context) {
+  return TurbulentMarch(context).run();
 }
 
 }  // namespace airfoil

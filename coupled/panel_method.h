@@ -1,7 +1,7 @@
 #pragma once
 // Linear-vorticity panel method for the airfoil (Katz & Plotkin, "Low-Speed Aerodynamics",
-// 2nd ed., sec. 11.4.2: linear-strength vortex panels; Drela 1989, "XFOIL: an analysis and
-// design system for low Reynolds number airfoils", sec. 2: Kutta condition and the
+// 2nd ed., sec. 11.4.2: linear-strength vortex panels; Drela 1989, in Low Reynolds Number
+// Aerodynamics, Springer Lecture Notes in Engineering 54, sec. 2: Kutta condition and the
 // trailing-edge panel).
 //
 // Unknowns: the vortex strength gamma_k at the nodes k = 0..N (anticlockwise > 0, linear

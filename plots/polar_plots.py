@@ -16,6 +16,14 @@ surface. Points that ended with turbulent separation (final values) are ringed;
 points without values are left out, and the lines break there and where angles
 of the regular step are missing, instead of joining across. Images are
 800 x 600 pixels.
+
+A polar of the coupled method (polar --method coupled: a "method" column reading
+"coupled") gets the same images from its own columns: CL, CD and CM of the
+converged points (lines break at the angles that did not converge, which are
+marked along the bottom), xtr_alpha.png (transition x/c of both surfaces), -Cp
+of every cp_*.csv with the transition points, and for every bl_*.csv the
+displacement and momentum thicknesses, H and Cf (linear: negative where the
+flow separates) along both surfaces and the wake (x/c beyond 1).
 """
 
 import argparse
@@ -67,8 +75,12 @@ def groups_by_reynolds(rows):
     return sorted(groups.items(), key=lambda item: float(item[0]))
 
 
+# Statuses of points with values: classic (completed, separated) and coupled (converged).
+VALUED = ("completed", "separated", "converged")
+
+
 def with_values(rows):
-    return [r for r in rows if r["status"] in ("completed", "separated")]
+    return [r for r in rows if r["status"] in VALUED]
 
 
 def angle_step(angles):
@@ -91,7 +103,7 @@ def with_gaps(rows, x_key, y_key):
             xs.append(math.nan)
             ys.append(math.nan)
         previous = alfa
-        if r["status"] not in ("completed", "separated") or None in (x, y):
+        if r["status"] not in VALUED or None in (x, y):
             x = y = math.nan
         xs.append(x)
         ys.append(y)
@@ -254,6 +266,127 @@ def boundary_layer_plot(path, profile, out):
     save(fig, os.path.join(out, os.path.basename(path)[:-4] + ".png"))
 
 
+# --- the coupled method -------------------------------------------------------------
+
+COUPLED_SURFACES = (("upper", "upper surface", "tab:blue"),
+                    ("lower", "lower surface", "tab:red"),
+                    ("wake", "wake", "tab:green"))
+
+
+def is_coupled(points):
+    return bool(points) and points[0].get("method") == "coupled"
+
+
+def mark_not_converged(ax, rows, color):
+    """Angles without values, as crosses along the bottom of the axes."""
+    missing = [number(r, "ALFA") for r in rows
+               if r["status"] not in ("converged", "interrupted")]
+    if missing:
+        ax.plot(missing, [0.02] * len(missing), "x", color=color,
+                transform=ax.get_xaxis_transform(), markersize=7)
+
+
+def coupled_polar_plots(rows, out, profile):
+    groups = groups_by_reynolds(rows)
+    note = "x along the bottom: not converged"
+    for name, x_key, y_key, title, xlabel, ylabel in (
+            ("cl_alpha.png", "ALFA", "CL", "lift against angle of attack",
+             "angle of attack [deg]", "CL (pressure integral)"),
+            ("drag_polar.png", "CD", "CL", "drag polar",
+             "CD (Squire-Young at the wake's end)", "CL"),
+            ("cm_alpha.png", "ALFA", "CM", "pitching moment about the quarter chord",
+             "angle of attack [deg]", "CM (c/4, nose up positive)")):
+        fig, ax = new_figure(profile + ", coupled method: " + title)
+        for re_text, group in groups:
+            line = plot_series(ax, group, x_key, y_key, reynolds_label(re_text))
+            if x_key == "ALFA":
+                mark_not_converged(ax, group, None if line is None else line.get_color())
+        if name == "cm_alpha.png":
+            ax.axhline(0.0, color="black", linewidth=0.8)
+        ax.set_xlabel(xlabel)
+        ax.set_ylabel(ylabel)
+        ax.legend(title=note if x_key == "ALFA" else None, fontsize="small")
+        save(fig, os.path.join(out, name))
+
+    fig, ax = new_figure(profile + ", coupled method: transition")
+    for re_text, group in groups:
+        line = plot_series(ax, group, "ALFA", "xtr_upper",
+                              reynolds_label(re_text) + ", upper")
+        if line is not None:
+            plot_series(ax, group, "ALFA", "xtr_lower",
+                           reynolds_label(re_text) + ", lower", "--", line.get_color())
+    ax.set_xlabel("angle of attack [deg]")
+    ax.set_ylabel("transition x/c (1: laminar to the trailing edge)")
+    ax.legend(fontsize="small")
+    save(fig, os.path.join(out, "xtr_alpha.png"))
+
+
+def coupled_pressure_plot(path, points, profile, out):
+    rows = read_rows(path)
+    if not rows:
+        return
+    point = matching_point(points, rows[0]["RE"], rows[0]["ALFA"])
+    fig, ax = new_figure(title_of(profile, rows) + ", coupled method: -Cp")
+    for surface, label, color in COUPLED_SURFACES[:2]:
+        part = [r for r in rows if r["surface"] == surface]
+        xs = [float(r["x"]) for r in part]
+        ys = [-float(r["Cp"]) for r in part]
+        ax.plot(xs, ys, "-", color=color, label=label)
+        x = number(point, "xtr_" + surface) if point is not None else None
+        if x is not None and x < 1.0 and xs:
+            ax.plot([x], [interpolate(xs, ys, x)], "s", color=color, markersize=9,
+                    markeredgecolor="black", zorder=4, label="transition (%s)" % surface)
+    ax.set_xlabel("x/c")
+    ax.set_ylabel("-Cp")
+    if point is not None:
+        ax.text(0.99, 0.02, "status: {}, {} iterations".format(point["status"],
+                                                               point["iterations"]),
+                transform=ax.transAxes, ha="right", fontsize="small")
+    ax.legend(fontsize="small")
+    save(fig, os.path.join(out, os.path.basename(path)[:-4] + ".png"))
+
+
+def coupled_boundary_layer_plot(path, profile, out):
+    rows = read_rows(path)
+    if not rows:
+        return
+    fig, axes = plt.subplots(2, 2, figsize=SIZE, dpi=DPI, sharex=True)
+    fig.suptitle(title_of(profile, rows) + ": boundary layer and wake")
+    panels = ((axes[0][0], "dstar", "displacement thickness [chord]"),
+              (axes[0][1], "theta", "momentum thickness [chord]"),
+              (axes[1][0], "H", "shape factor H"),
+              (axes[1][1], "Cf", "skin friction Cf"))
+    for ax, key, label in panels:
+        shown = []
+        for surface, name, color in COUPLED_SURFACES:
+            if key == "Cf" and surface == "wake":
+                continue  # no wall
+            part = [r for r in rows if r["surface"] == surface]
+            ys = [float(r[key]) for r in part]
+            ax.plot([float(r["x"]) for r in part], ys, "-",
+                    color=color, label=name, marker=".", markersize=3)
+            shown += ys
+        ax.set_ylabel(label, fontsize="small")
+        ax.grid(True, alpha=0.3)
+        if key == "Cf":
+            ax.axhline(0.0, color="black", linewidth=0.8)
+        # The axis spans the 1st to 99th percentile: a station next to the stagnation
+        # point (where the layer starts) does not flatten the rest.
+        shown.sort()
+        if len(shown) > 10:
+            low = shown[len(shown) // 100]
+            high = shown[-1 - len(shown) // 100]
+            margin = 0.1 * (high - low) or 1e-6
+            ax.set_ylim(min(low - margin, 0.0) if key != "Cf" else low - margin,
+                        high + margin)
+    axes[0][1].axvline(1.0, color="gray", linewidth=0.8)
+    for ax in axes[1]:
+        ax.set_xlabel("x/c (wake beyond 1)")
+    axes[0][0].legend(fontsize="small")
+    fig.tight_layout()
+    save(fig, os.path.join(out, os.path.basename(path)[:-4] + ".png"))
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("folder", help="folder written by the polar tool")
@@ -267,6 +400,13 @@ def main(argv):
         sys.exit("polar_plots: no polar.csv in " + args.folder)
     points = read_rows(polar_path)
     profile = points[0]["profile"] if points else "profile"
+    if is_coupled(points):
+        coupled_polar_plots(points, out, profile)
+        for path in sorted(glob.glob(os.path.join(args.folder, "cp_*.csv"))):
+            coupled_pressure_plot(path, points, profile, out)
+        for path in sorted(glob.glob(os.path.join(args.folder, "bl_*.csv"))):
+            coupled_boundary_layer_plot(path, profile, out)
+        return
     polar_plots(points, out, profile)
     for path in sorted(glob.glob(os.path.join(args.folder, "cp_*.csv"))):
         pressure_plot(path, points, profile, out)

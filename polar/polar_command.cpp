@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -97,13 +98,18 @@ void declareCommandLine(CLI::App& app) {
   app.footer(R"(PROFILE is the program's coordinate file (used as it is), a Selig or Lednicer
 database file (imported and resampled as "profile import" does, --points stations
 per surface, default 40), or a NACA designation such as naca0012 or "NACA 23012".
-Every point is a run of its own on the deck the airfoil program would read: the
-coordinate file, one Reynolds number, one angle, 21 passes.
+--method classic (the default): every point is a run of its own on the deck the
+airfoil program would read: the coordinate file, one Reynolds number, one angle,
+21 passes. --method coupled: the coupled viscous-inviscid method on the same
+coordinate file, repanelled; at each Reynolds number the angles are solved in two
+chains from the angle nearest 0 deg, each point starting from the one before.
+--transition is classic only; --ncrit, --panels and --mach are coupled only.
 
 Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
 Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
-transition x/c), polar.csv and polar.jsonl (every quantity and status of every
-point), profile.dat (the coordinate file the runs read), polar.journal (the points
+transition x/c; coupled: CL from the pressures, CD Squire-Young at the wake's end,
+CDp = CD - CDf, Ncrit and Mach in the header), polar.csv and polar.jsonl (every
+quantity and status of every point; each method has its own columns), profile.dat (the coordinate file the runs read), polar.journal (the points
 as they ended, for --resume), and for each angle of --distributions
 cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv. polar.jsonl gets each point as it
 ends and is rewritten in the request's order at the end. Plot them with
@@ -111,7 +117,8 @@ polar-plots (installed with the programs; plots/polar_plots.py in the sources).
 
 Interrupted (Ctrl-C, SIGTERM): no new point starts, the running ones end, and the
 files are written with the points not computed marked "interrupted"; the same
-command with --resume computes only those. A folder holding another request's
+command with --resume computes only those (coupled: every Reynolds number that is
+not complete, whole, and a Reynolds number once started runs to its end). A folder holding another request's
 files is refused (nothing changes) unless --force, which removes the files of the
 names above (and no other) first.
 
@@ -124,14 +131,30 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
       ->type_name("LIST")
       ->required();
   app.add_option("-o", "where the files go (default polar-results)")->type_name("FOLDER");
+  app.add_option("--method", "classic (default) or coupled")->type_name("NAME");
   app.add_option("--transition",
-                 "0 H-Rex, 1 Cebeci & Smith (default), 2 imposed on the upper surface at "
-                 "--xtr-upper, 3 on the lower at --xtr-lower, 4 on both [% chord]")
+                 "classic: 0 H-Rex, 1 Cebeci & Smith (default), 2 imposed on the upper surface "
+                 "at --xtr-upper, 3 on the lower at --xtr-lower, 4 on both [% chord]")
       ->type_name("N");
-  app.add_option("--xtr-upper", "imposed transition on the upper surface [% chord]")
+  app.add_option("--xtr-upper",
+                 "imposed transition on the upper surface [% chord] (classic: with --transition "
+                 "2 or 4; coupled: forced, e^N ahead of it)")
       ->type_name("X");
-  app.add_option("--xtr-lower", "imposed transition on the lower surface [% chord]")
+  app.add_option("--xtr-lower", "imposed transition on the lower surface [% chord] (likewise)")
       ->type_name("X");
+  const coupled::CoupledOptions defaults;
+  app.add_option("--ncrit")
+      ->description("coupled: critical amplification exponent of the e^N method (" +
+                    sections::formatFixed(defaults.ncrit, 0) + ")")
+      ->type_name("N");
+  app.add_option("--panels")
+      ->description("coupled: airfoil panels after repanelling (" +
+                    std::to_string(defaults.panels) + ")")
+      ->type_name("N");
+  app.add_option("--mach")
+      ->description("coupled: free-stream Mach number, Karman-Tsien (" +
+                    sections::formatFixed(defaults.mach, 0) + ")")
+      ->type_name("M");
   app.add_option("--distributions",
                  "angles (among --alpha) whose pressure and boundary-layer distributions are "
                  "written")
@@ -147,17 +170,25 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
 
 PolarOptions polarOptions(const Given& given) {
   PolarOptions options;
+  if (const std::optional<std::string> text = given.value("--method")) {
+    const std::optional<Method> method = methodNamed(*text);
+    if (!method) throw UsageError("--method is classic or coupled, not '" + *text + "'");
+    options.method = *method;
+  }
   options.profile = *given.value("PROFILE");
   options.name = given.value("--name").value_or("");
   options.reynolds = reynoldsList(*given.value("--re"));
   options.angles = angleList("--alpha", *given.value("--alpha"));
-  options.transition = wholeValue(given, "--transition", options.transition);
+  if (given.value("--transition")) options.transition = wholeValue(given, "--transition", 0);
   options.upperTransition = optionalReal(given, "--xtr-upper");
   options.lowerTransition = optionalReal(given, "--xtr-lower");
   if (const std::optional<std::string> text = given.value("--distributions")) {
     options.distributionAngles = angleList("--distributions", *text);
   }
   options.surfacePoints = wholeValue(given, "--points", options.surfacePoints);
+  options.ncrit = optionalReal(given, "--ncrit");
+  if (given.value("--panels")) options.panels = wholeValue(given, "--panels", 0);
+  options.mach = optionalReal(given, "--mach");
   return options;
 }
 
@@ -288,6 +319,13 @@ class ProgressBar {
   bool drawn_ = false;
 };
 
+// "3.25e-04": a residual for a message.
+std::string scientific(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2e", value);
+  return buffer;
+}
+
 std::string pointPlace(const PolarPoint& point) {
   return "RE " + reynoldsTag(point.requestedRE) + ", alpha " + angleTag(point.requestedALFA);
 }
@@ -299,30 +337,55 @@ std::string pointMessages(const PolarPoint& point) {
   std::string text;
   switch (point.status) {
     case PointStatus::kSeparated:
-      text += where + "turbulent separation, final values at ITER " +
-              std::to_string(point.summary.ITER) + "\n";
+      text += where + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) +
+              " at ITER " + std::to_string(point.summary.ITER) + "\n";
       break;
     case PointStatus::kCannotProceed:
-      text += where + "the laminar method left its range at ITER " +
-              std::to_string(point.summary.ITER) + "; no values\n";
+      text += where + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kCannotProceed)) +
+              " at ITER " + std::to_string(point.summary.ITER) + "; no values\n";
       break;
     case PointStatus::kRunFailed:
       text += where + point.failure + "\n";
       break;
+    case PointStatus::kNotConverged:
+      text += where + "not converged in " + std::to_string(point.coupled.iterations) +
+              " iterations (residual " + scientific(point.coupled.residual) + "); no values\n";
+      break;
+    case PointStatus::kSupersonic:
+      text += where + "supersonic flow at the surface, beyond the compressibility correction; " +
+              "no values\n";
+      break;
+    case PointStatus::kFailed:
+      text += where +
+              (point.failure.empty() ? std::string("no coupled solution could be started")
+                                     : point.failure) +
+              "; no values\n";
+      break;
     case PointStatus::kCompleted:
+    case PointStatus::kConverged:
     case PointStatus::kInterrupted:
       break;
   }
-  if (point.status != PointStatus::kRunFailed && !point.failure.empty()) {
+  if (point.status != PointStatus::kRunFailed && point.status != PointStatus::kFailed &&
+      !point.failure.empty()) {
     text += where + "no boundary-layer distributions: " + point.failure + "\n";
   }
   return text;
 }
 
-void writeDistributions(const fs::path& folder, const PolarPoint& point) {
+// The distributions of a point, when asked for: classic points that ran, coupled points
+// that converged (`geometry` is the coupled method's contour, null for the classic one).
+void writeDistributions(const fs::path& folder, const PolarPoint& point,
+                        const coupled::AirfoilGeometry* geometry) {
   if (!point.hasDistributions || point.status == PointStatus::kRunFailed) return;
   const std::string name =
       "re" + reynoldsTag(point.requestedRE) + "_a" + angleTag(point.requestedALFA) + ".csv";
+  if (geometry != nullptr) {
+    if (point.status != PointStatus::kConverged) return;
+    writeFile(folder / ("cp_" + name), coupledPressureCsv(point, *geometry));
+    writeFile(folder / ("bl_" + name), coupledBoundaryLayerCsv(point));
+    return;
+  }
   writeFile(folder / ("cp_" + name), pressureCsv(point));
   writeFile(folder / ("bl_" + name), boundaryLayerCsv(point));
 }
@@ -367,6 +430,7 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   std::vector<std::size_t> kept;  // points of the journal, in the order they ended
   if (resume) {
     readJournal(journalText, request, points);
+    reopenIncompleteChains(request, points);
     for (std::size_t k = 0; k < points.size(); ++k) {
       if (points[k].status != PointStatus::kInterrupted) kept.push_back(k);
     }
@@ -390,12 +454,14 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
     out << "resuming: " << kept.size() << " of " << points.size() << " point(s) already done\n";
   }
 
+  std::optional<coupled::AirfoilGeometry> geometry;
+  if (request.method == Method::kCoupled) geometry = coupledGeometry(request);
   ProgressBar bar(err, progressBar);
   bool warned = false;
   SweepControl control;
   control.stopRequested = [&] { return interruption && interruption() != 0; };
   control.pointEnded = [&](std::size_t k, const PolarPoint& point) {
-    writeDistributions(folder, point);
+    writeDistributions(folder, point, geometry ? &*geometry : nullptr);
     journal.append(journalLine(k, point));
     liveJson.append(polarJsonRecord(request, point));
     std::string messages = pointMessages(point);
@@ -422,9 +488,7 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
 
   std::size_t withValues = 0, interrupted = 0;
   for (const PolarPoint& point : points) {
-    if (point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated) {
-      ++withValues;
-    }
+    if (pointHasValues(point)) ++withValues;
     if (point.status == PointStatus::kInterrupted) ++interrupted;
   }
   out << "wrote " << (folder / "polar.csv").string() << ", polar.jsonl and "

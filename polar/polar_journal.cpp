@@ -39,6 +39,32 @@ static_assert(sizeof(airfoil::CaseSummary) ==
 // CONSOLE
 constexpr std::size_t kPointFields = 7 + kSummaryRealCount + 4;
 
+// The reals of a coupled point, in the order of the journal's fields.
+constexpr double coupled::PointResult::*kCoupledReals[] = {
+    &coupled::PointResult::residual, &coupled::PointResult::CL,       &coupled::PointResult::CD,
+    &coupled::PointResult::CDf,      &coupled::PointResult::CDp,      &coupled::PointResult::CM,
+    &coupled::PointResult::xtrUpper, &coupled::PointResult::xtrLower,
+};
+// coupled, INDEX, STATUS, RE, ALFA, ITERATIONS, the reals
+constexpr std::size_t kCoupledFields = 6 + std::size(kCoupledReals);
+
+bool isCoupled(PointStatus status) {
+  switch (status) {
+    case PointStatus::kConverged:
+    case PointStatus::kNotConverged:
+    case PointStatus::kSupersonic:
+    case PointStatus::kFailed:
+      return true;
+    case PointStatus::kCompleted:
+    case PointStatus::kSeparated:
+    case PointStatus::kCannotProceed:
+    case PointStatus::kRunFailed:
+    case PointStatus::kInterrupted:
+      return false;
+  }
+  return false;
+}
+
 // The shortest decimal text that reads back to the same value (from_chars / to_chars).
 template <typename Real>
 std::string exactText(Real value) {
@@ -144,6 +170,14 @@ std::string journalHeader(const PolarRequest& request) {
 }
 
 std::string journalLine(std::size_t index, const PolarPoint& point) {
+  if (isCoupled(point.status)) {
+    const coupled::PointResult& r = point.coupled;
+    std::string line = "coupled\t" + std::to_string(index) + "\t" + statusName(point.status) +
+                       "\t" + exactText(point.requestedRE) + "\t" + exactText(point.requestedALFA) +
+                       "\t" + std::to_string(r.iterations);
+    for (const auto member : kCoupledReals) line += "\t" + exactText(r.*member);
+    return line + "\t" + escaped(point.failure) + "\n";
+  }
   const airfoil::CaseSummary& s = point.summary;
   std::string line = "point\t" + std::to_string(index) + "\t" + statusName(point.status) + "\t" +
                      exactText(point.requestedRE) + "\t" + exactText(point.requestedALFA) + "\t" +
@@ -176,7 +210,11 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
     start = end + 1;
     ++lineNumber;
     const std::vector<std::string_view> f = tabFields(line);
-    if (f.size() != kPointFields || f[0] != "point") malformed(lineNumber, "not a point record");
+    const bool coupledRecord = request.method == Method::kCoupled;
+    if (coupledRecord ? (f.size() != kCoupledFields + 1 || f[0] != "coupled")
+                      : (f.size() != kPointFields || f[0] != "point")) {
+      malformed(lineNumber, "not a point record");
+    }
     std::size_t index = 0;
     const auto [indexEnd, indexError] =
         std::from_chars(f[1].data(), f[1].data() + f[1].size(), index);
@@ -186,9 +224,11 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
     }
     PolarPoint point;
     bool known = false;
-    for (PointStatus status : {PointStatus::kCompleted, PointStatus::kSeparated,
-                               PointStatus::kCannotProceed, PointStatus::kRunFailed}) {
-      if (f[2] == statusName(status)) {
+    for (PointStatus status :
+         {PointStatus::kCompleted, PointStatus::kSeparated, PointStatus::kCannotProceed,
+          PointStatus::kRunFailed, PointStatus::kConverged, PointStatus::kNotConverged,
+          PointStatus::kSupersonic, PointStatus::kFailed}) {
+      if (f[2] == statusName(status) && isCoupled(status) == coupledRecord) {
         point.status = status;
         known = true;
       }
@@ -199,6 +239,17 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
     if (point.requestedRE != points[index].requestedRE ||
         point.requestedALFA != points[index].requestedALFA) {
       malformed(lineNumber, "point " + std::to_string(index) + " is not the request's");
+    }
+    if (coupledRecord) {
+      point.coupled.re = point.requestedRE;
+      point.coupled.alpha = point.requestedALFA;
+      point.coupled.iterations = exactValue<int>(f[5]);
+      std::size_t k = 6;
+      for (const auto member : kCoupledReals) point.coupled.*member = exactValue<double>(f[k++]);
+      point.failure = unescaped(f[k]);
+      points[index] = std::move(point);
+      ++read;
+      continue;
     }
     point.summary.ITER = exactValue<int>(f[5]);
     const int ending = exactValue<int>(f[6]);

@@ -11,6 +11,12 @@
 //   polar-journal  1  IDENTITY  POINTS
 //   point  INDEX  STATUS  RE  ALFA  ITER  ENDING  <the 16 reals of the case summary>
 //          COSA  SINA  FAILURE  CONSOLE
+// The coupled method's points (the request's method says which record a journal holds):
+//   coupled  INDEX  STATUS  RE  ALFA  ITERATIONS  RESIDUAL  CL  CD  CDf  CDp  CM
+//            XTR_UPPER  XTR_LOWER  FAILURE
+// Its distributions are not journalled: the files of a Reynolds number that ended are
+// written before its points are journalled, and a resumed sweep recomputes every
+// Reynolds number not wholly in the journal (reopenIncompleteChains).
 // INDEX counts points in the request's order (Reynolds number by Reynolds number);
 // RE and ALFA are the requested values; FAILURE and CONSOLE are text with \\, \t, \n
 // and \r escaped. A last line without its line end (a run killed while writing it) is

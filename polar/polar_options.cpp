@@ -1,6 +1,7 @@
 #include "polar/polar_options.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/command_line.h"
 #include "sections/number_text.h"
@@ -20,6 +21,12 @@ bool imposedLower(int ITRANS) {
   return ITRANS == 3 || ITRANS == 4;
 }
 
+constexpr int kDefaultTransition = 1;  // Cebeci & Smith on both surfaces
+
+void checkRange(const std::optional<double>& x, const std::string& key) {
+  if (x && !(*x >= 0.0 && *x <= 100.0)) throw UsageError(key + " is 0 to 100 (% chord)");
+}
+
 void checkPosition(const std::optional<double>& x, const std::string& key, bool needed,
                    int ITRANS) {
   if (!needed) {
@@ -27,10 +34,57 @@ void checkPosition(const std::optional<double>& x, const std::string& key, bool 
     return;
   }
   if (!x) throw UsageError("--transition " + std::to_string(ITRANS) + " needs " + key);
-  if (!(*x >= 0.0 && *x <= 100.0)) throw UsageError(key + " is 0 to 100 (% chord)");
+  checkRange(x, key);
+}
+
+// The options of one method given with the other.
+void refuseOtherMethod(const PolarOptions& o) {
+  const auto refuse = [&](bool given, const char* key, Method owner) {
+    if (given && o.method != owner) {
+      throw UsageError(std::string(key) + " goes with --method " + methodName(owner) + " only");
+    }
+  };
+  refuse(o.transition.has_value(), "--transition", Method::kClassic);
+  refuse(o.ncrit.has_value(), "--ncrit", Method::kCoupled);
+  refuse(o.panels.has_value(), "--panels", Method::kCoupled);
+  refuse(o.mach.has_value(), "--mach", Method::kCoupled);
+}
+
+void checkCoupledOptions(const PolarOptions& o) {
+  if (o.ncrit && !(*o.ncrit > 0.0 && std::isfinite(*o.ncrit))) {
+    throw UsageError("--ncrit takes a positive number");
+  }
+  if (o.panels && (*o.panels < coupled::kMinPanelCount || *o.panels > coupled::kMaxPanelCount)) {
+    throw UsageError("--panels takes a whole number from " +
+                     std::to_string(coupled::kMinPanelCount) + " to " +
+                     std::to_string(coupled::kMaxPanelCount));
+  }
+  if (o.mach && !(*o.mach >= 0.0 && *o.mach < coupled::kMaxMach)) {
+    throw UsageError("--mach is 0 or more and below " +
+                     sections::formatFixed(coupled::kMaxMach, 2));
+  }
+  checkRange(o.upperTransition, "--xtr-upper");
+  checkRange(o.lowerTransition, "--xtr-lower");
 }
 
 }  // namespace
+
+const char* methodName(Method method) {
+  switch (method) {
+    case Method::kClassic:
+      return "classic";
+    case Method::kCoupled:
+      return "coupled";
+  }
+  return "";
+}
+
+std::optional<Method> methodNamed(std::string_view text) {
+  for (Method method : {Method::kClassic, Method::kCoupled}) {
+    if (text == methodName(method)) return method;
+  }
+  return std::nullopt;
+}
 
 void checkPolarOptions(const PolarOptions& o) {
   if (o.profile.empty()) throw UsageError("no profile given");
@@ -50,11 +104,17 @@ void checkPolarOptions(const PolarOptions& o) {
                      std::to_string(sections::kMinSurfacePoints) + " to " +
                      std::to_string(sections::kMaxSurfacePoints));
   }
-  if (o.transition < 0 || o.transition > 5) {
-    throw UsageError("--transition takes a whole number from 0 to 5");
+  refuseOtherMethod(o);
+  if (o.method == Method::kCoupled) {
+    checkCoupledOptions(o);
+  } else {
+    const int ITRANS = o.transition.value_or(kDefaultTransition);
+    if (ITRANS < 0 || ITRANS > 5) {
+      throw UsageError("--transition takes a whole number from 0 to 5");
+    }
+    checkPosition(o.upperTransition, "--xtr-upper", imposedUpper(ITRANS), ITRANS);
+    checkPosition(o.lowerTransition, "--xtr-lower", imposedLower(ITRANS), ITRANS);
   }
-  checkPosition(o.upperTransition, "--xtr-upper", imposedUpper(o.transition), o.transition);
-  checkPosition(o.lowerTransition, "--xtr-lower", imposedLower(o.transition), o.transition);
   for (double a : o.distributionAngles) {
     if (std::none_of(o.angles.begin(), o.angles.end(), [&](double b) { return sameAngle(a, b); })) {
       throw UsageError("--distributions: " + sections::formatFixed(a, 4) +
@@ -68,12 +128,23 @@ PolarRequest polarRequest(const PolarOptions& o) {
   PolarRequest request;
   request.reynolds = o.reynolds;
   request.angles = o.angles;
-  request.transition.ITRANS = o.transition;
-  request.transition.XTREXT = o.upperTransition.value_or(0.0);
-  request.transition.XTRINT = o.lowerTransition.value_or(0.0);
+  request.method = o.method;
+  if (o.method == Method::kCoupled) {
+    if (o.ncrit) request.coupled.ncrit = *o.ncrit;
+    if (o.panels) request.coupled.panels = *o.panels;
+    if (o.mach) request.coupled.mach = *o.mach;
+    request.coupled.xtrUpper = o.upperTransition;
+    request.coupled.xtrLower = o.lowerTransition;
+  } else {
+    request.transition.ITRANS = o.transition.value_or(kDefaultTransition);
+    request.transition.XTREXT = o.upperTransition.value_or(0.0);
+    request.transition.XTRINT = o.lowerTransition.value_or(0.0);
+  }
   request.distributionAngles = o.distributionAngles;
   try {
     request.profile = loadPolarProfile(o.profile, o.name, o.surfacePoints);
+    // The coupled method's repanelling has rules of its own: checked before any work.
+    if (o.method == Method::kCoupled) coupledGeometry(request);
   } catch (const common::RunError& e) {
     throw common::RunError(e.what(), common::kExitRefused);
   }

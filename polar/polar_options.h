@@ -13,6 +13,7 @@
 namespace polar {
 
 struct PolarOptions {
+  Method method = Method::kClassic;
   // A coordinate file, a Selig or Lednicer database file, or a NACA designation (see
   // loadPolarProfile).
   std::string profile;
@@ -20,16 +21,28 @@ struct PolarOptions {
   int surfacePoints = sections::kDefaultSurfacePoints;  // stations per surface of an import
   std::vector<double> reynolds;                         // above 100, at most kMaxReynolds
   std::vector<double> angles;                           // [deg]
-  int transition = 1;                                   // ITRANS, 0 to 5
-  std::optional<double> upperTransition;                // [% chord], with transition 2 or 4 only
-  std::optional<double> lowerTransition;                // [% chord], with transition 3 or 4 only
-  std::vector<double> distributionAngles;               // among `angles`
+  // The classic method only: ITRANS 0 to 5, 1 when not given.
+  std::optional<int> transition;
+  // Forced transition [% chord]. Classic: with transition 2 or 4 (upper), 3 or 4 (lower)
+  // only. Coupled: either or both, each surface free (e^N) when not given.
+  std::optional<double> upperTransition;
+  std::optional<double> lowerTransition;
+  // The coupled method only, its defaults when not given (coupled::CoupledOptions).
+  std::optional<double> ncrit;             // critical amplification exponent of the e^N method, > 0
+  std::optional<int> panels;               // airfoil panels after repanelling
+  std::optional<double> mach;              // free-stream Mach number, 0 <= M < coupled::kMaxMach
+  std::vector<double> distributionAngles;  // among `angles`
 };
 
 constexpr std::size_t kMaxReynolds = 50;  // groups of a polar; more is a typo
 
+// The text of a method on the command line ("classic", "coupled") and back; nullopt for
+// a text that names no method.
+const char* methodName(Method method);
+std::optional<Method> methodNamed(std::string_view text);
+
 // Throws common::UsageError naming the command-line option of the first value that is
-// out of its range or missing. Reads no file.
+// out of its range or missing, or that belongs to the other method. Reads no file.
 void checkPolarOptions(const PolarOptions& options);
 
 // The request of `options`, checked (as checkPolarOptions) and with its profile loaded.

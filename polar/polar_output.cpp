@@ -16,6 +16,10 @@ namespace polar {
 
 namespace {
 
+const char* methodText(Method method) {
+  return method == Method::kCoupled ? "coupled" : "classic";
+}
+
 constexpr int kPanelsPerSurface = 40;  // panels 1..40 INTRADORSO, 41..80 EXTRADORSO
 constexpr double kQuarterChord = 0.25;
 
@@ -127,7 +131,7 @@ bool caseRead(const PolarPoint& point) {
 }
 
 bool hasValues(const PolarPoint& point) {
-  return point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated;
+  return pointHasValues(point);
 }
 
 // Transition x/c as a fraction, 1 when the surface has no turbulent part.
@@ -187,8 +191,10 @@ std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& 
 }
 
 // The columns after the profile and version (added later, so that every older column keeps
-// its place): the laminar separation points and the warnings, "; " between reasons.
-std::vector<Column> trailingColumns(const PolarPoint& point) {
+// its place): the laminar separation points and the warnings, "; " between reasons. The
+// classic method's only: the coupled method has none.
+std::vector<Column> trailingColumns(const PolarRequest& request, const PolarPoint& point) {
+  if (request.method == Method::kCoupled) return {};
   const bool values = hasValues(point);
   const auto stored = [&](float v) {
     return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
@@ -237,7 +243,10 @@ std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
     return "  every point ran its 21 passes";
   }
   std::string note = " ";
-  if (!separated.empty()) note += " turbulent separation, final values at" + separated + ";";
+  if (!separated.empty()) {
+    note += " " + std::string(airfoil::caseEndingText(airfoil::CaseEnding::kSeparated)) + " at" +
+            separated + ";";
+  }
   if (!stopped.empty()) note += " no values, not listed below, at" + stopped + ";";
   if (!interrupted.empty()) {
     note += " interrupted before it ran, not listed below, at" + interrupted + ";";
@@ -245,6 +254,161 @@ std::string endedEarlyNote(const std::vector<PolarPoint>& points) {
   return note;
 }
 
+// The coupled method's columns, as pointColumns for the classic method: every value of
+// a point that converged; iterations and residual of every point computed.
+std::vector<Column> coupledColumns(const PolarRequest& request, const PolarPoint& point) {
+  const coupled::PointResult& r = point.coupled;
+  const bool values = point.status == PointStatus::kConverged;
+  const bool ran = point.status != PointStatus::kInterrupted;
+  const auto value = [&](double v) {
+    return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
+  };
+  const auto forced = [](const std::optional<double>& x) {
+    return x ? std::optional(exact(*x / 100.0)) : std::nullopt;
+  };
+  const coupled::CoupledOptions& o = request.coupled;
+  return {
+      {"RE", exact(point.requestedRE)},
+      {"ALFA", exact(point.requestedALFA)},
+      {"method", std::string(methodText(request.method))},
+      {"status", statusName(point.status)},
+      {"iterations", ran ? std::optional(std::to_string(r.iterations)) : std::nullopt},
+      {"residual",
+       ran && std::isfinite(r.residual) ? std::optional(exact(r.residual)) : std::nullopt},
+      {"CL", value(r.CL)},
+      {"CD", value(r.CD)},
+      {"CDp", value(r.CDp)},
+      {"CDf", value(r.CDf)},
+      {"CM", value(r.CM)},
+      {"xtr_upper", value(r.xtrUpper)},
+      {"xtr_lower", value(r.xtrLower)},
+      {"ncrit", exact(o.ncrit), true},
+      {"xtrf_upper", forced(o.xtrUpper), true},
+      {"xtrf_lower", forced(o.xtrLower), true},
+      {"panels", std::to_string(o.panels), true},
+      {"mach", exact(o.mach), true},
+  };
+}
+
+std::vector<Column> columnsOf(const PolarRequest& request, const PolarPoint& point) {
+  return request.method == Method::kCoupled ? coupledColumns(request, point)
+                                            : pointColumns(request, point);
+}
+
+// The coupled table's note on the points without a row; no word of it is a column name.
+std::string coupledNote(const std::vector<PolarPoint>& points) {
+  std::string notConverged, supersonic, failed, interrupted;
+  for (const PolarPoint& point : points) {
+    const std::string angle = " " + sections::formatFixed(point.requestedALFA, 3);
+    switch (point.status) {
+      case PointStatus::kNotConverged:
+        notConverged += angle;
+        break;
+      case PointStatus::kSupersonic:
+        supersonic += angle;
+        break;
+      case PointStatus::kFailed:
+        failed += angle;
+        break;
+      case PointStatus::kInterrupted:
+        interrupted += angle;
+        break;
+      case PointStatus::kConverged:
+      case PointStatus::kCompleted:
+      case PointStatus::kSeparated:
+      case PointStatus::kCannotProceed:
+      case PointStatus::kRunFailed:
+        break;
+    }
+  }
+  if (notConverged.empty() && supersonic.empty() && failed.empty() && interrupted.empty()) {
+    return "  every point converged";
+  }
+  std::string note = " ";
+  if (!notConverged.empty()) note += " not converged, not listed below, at" + notConverged + ";";
+  if (!supersonic.empty()) note += " supersonic, not listed below, at" + supersonic + ";";
+  if (!failed.empty()) note += " failed, not listed below, at" + failed + ";";
+  if (!interrupted.empty()) {
+    note += " interrupted before it ran, not listed below, at" + interrupted + ";";
+  }
+  return note;
+}
+
+std::string forcedText(const std::optional<double>& x) {
+  return x ? "forced at x/c " + sections::formatFixed(*x / 100.0, 4) : std::string("e^N");
+}
+
+// The XFOIL-layout Reynolds number: "    3.000 e 6" as " Re =" takes it.
+std::string reynoldsField(double RE) {
+  int exponent = static_cast<int>(std::floor(std::log10(RE)));
+  double mantissa = RE / std::pow(10.0, exponent);
+  if (mantissa >= 9.9995) {
+    mantissa /= 10.0;
+    ++exponent;
+  }
+  return field(mantissa, 10, 3) + " e" + (exponent < 10 ? " " : "") + std::to_string(exponent);
+}
+
+std::string paddedName(const PolarRequest& request) {
+  std::string name = request.profile.name;
+  if (name.size() < 48) name += std::string(48 - name.size(), ' ');
+  return name;
+}
+
+const char* const kTableColumns =
+    "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr\n"
+    "  ------ -------- --------- --------- -------- -------- --------\n";
+
+std::string coupledPolarText(const PolarRequest& request, double RE,
+                             const std::vector<PolarPoint>& points) {
+  const coupled::CoupledOptions& o = request.coupled;
+  std::string text;
+  text +=
+      "  coupled viscous-inviscid method in-process, boundary layer and panels solved"
+      " together: CL = pressure integral\n";
+  text += "       polar         Version " + programVersion() + "\n";
+  text +=
+      "  CD = Squire-Young at the wake's end, CDp = CD - CDf (friction), CM = pressure moment"
+      " about x/c = 0.25, nose up +\n";
+  text += " Calculated polar for: " + paddedName(request) + "\n";
+  text += "  Top_Xtr, Bot_Xtr: transition x/c, 1 when laminar to the trailing edge; upper " +
+          forcedText(o.xtrUpper) + ", lower " + forcedText(o.xtrLower) + "\n";
+  text += " 1 1 Reynolds number fixed          Mach number fixed         \n";
+  text += coupledNote(points) + "\n";
+  text += " xtrf =" + field(o.xtrUpper ? *o.xtrUpper / 100.0 : 1.0, 8, 3) + " (top)     " +
+          field(o.xtrLower ? *o.xtrLower / 100.0 : 1.0, 8, 3) + " (bottom)  \n";
+  text += " Mach =" + field(o.mach, 8, 3) + "     Re =" + reynoldsField(RE) +
+          "     Ncrit =" + field(o.ncrit, 8, 3) + "\n";
+  text += "  \n";
+  text += kTableColumns;
+  for (const PolarPoint& point : points) {
+    if (point.status != PointStatus::kConverged) continue;
+    const coupled::PointResult& r = point.coupled;
+    text += field(point.requestedALFA, 8, 3) + field(r.CL, 9, 4) + field(r.CD, 10, 5) +
+            field(r.CDp, 10, 5) + field(r.CM, 9, 4) + field(r.xtrUpper, 9, 4) +
+            field(r.xtrLower, 9, 4) + "\n";
+  }
+  return text;
+}
+
+std::string coupledJsonMetadata(const PolarRequest& request, const std::string& list) {
+  const coupled::CoupledOptions& o = request.coupled;
+  const auto forced = [](const std::optional<double>& x) {
+    return x ? exact(*x / 100.0) : std::string("null");
+  };
+  return "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" + jsonText(programVersion()) +
+         ",\"method\":\"coupled\"" + ",\"profile\":" + jsonText(request.profile.name) +
+         ",\"origin\":" + jsonText(request.profile.origin) +
+         ",\"source\":" + jsonText(sourceName(request.profile.source)) + list +
+         ",\"ncrit\":" + exact(o.ncrit) + ",\"xtrf_upper\":" + forced(o.xtrUpper) +
+         ",\"xtrf_lower\":" + forced(o.xtrLower) + ",\"panels\":" + std::to_string(o.panels) +
+         ",\"mach\":" + exact(o.mach) +
+         ",\"units\":{\"x/c\":\"chord fraction\",\"angles\":\"deg\"}}\n";
+}
+
+bool textColumn(std::string_view name) {
+  return name == "status" || name == "method";
+}
 }  // namespace
 
 std::string programVersion() {
@@ -286,23 +450,29 @@ const char* statusName(PointStatus status) {
       return "cannot-proceed";
     case PointStatus::kRunFailed:
       return "run-failed";
+    case PointStatus::kConverged:
+      return "converged";
+    case PointStatus::kNotConverged:
+      return "not-converged";
+    case PointStatus::kSupersonic:
+      return "supersonic";
+    case PointStatus::kFailed:
+      return "failed";
     case PointStatus::kInterrupted:
       return "interrupted";
   }
   return "";
 }
 
+bool pointHasValues(const PolarPoint& point) {
+  return point.status == PointStatus::kCompleted || point.status == PointStatus::kSeparated ||
+         point.status == PointStatus::kConverged;
+}
+
 std::string xfoilPolarText(const PolarRequest& request, double RE,
                            const std::vector<PolarPoint>& points) {
-  // Reynolds number as XFOIL writes it: "    3.000 e 6".
-  int exponent = static_cast<int>(std::floor(std::log10(RE)));
-  double mantissa = RE / std::pow(10.0, exponent);
-  if (mantissa >= 9.9995) {
-    mantissa /= 10.0;
-    ++exponent;
-  }
-  std::string name = request.profile.name;
-  if (name.size() < 48) name += std::string(48 - name.size(), ' ');
+  if (request.method == Method::kCoupled) return coupledPolarText(request, RE, points);
+  const std::string name = paddedName(request);
   const TransitionOption& t = request.transition;
   const double topForced = upperImposed(t) ? t.XTREXT / 100.0 : 1.0;
   const double bottomForced = lowerImposed(t) ? t.XTRINT / 100.0 : 1.0;
@@ -324,11 +494,9 @@ std::string xfoilPolarText(const PolarRequest& request, double RE,
   text += endedEarlyNote(points) + "\n";
   text += " xtrf =" + field(topForced, 8, 3) + " (top)     " + field(bottomForced, 8, 3) +
           " (bottom)  \n";
-  text += " Mach =" + field(0.0, 8, 3) + "     Re =" + field(mantissa, 10, 3) + " e" +
-          (exponent < 10 ? " " : "") + std::to_string(exponent) + "\n";
+  text += " Mach =" + field(0.0, 8, 3) + "     Re =" + reynoldsField(RE) + "\n";
   text += warningsNote(points) + "\n";
-  text += "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr\n";
-  text += "  ------ -------- --------- --------- -------- -------- --------\n";
+  text += kTableColumns;
   for (const PolarPoint& point : points) {
     if (!hasValues(point)) continue;
     const airfoil::CaseSummary& s = point.summary;
@@ -344,12 +512,12 @@ std::string xfoilPolarText(const PolarRequest& request, double RE,
 std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>& points) {
   std::string text;
   const PolarPoint empty;
-  for (const Column& column : pointColumns(request, empty)) {
+  for (const Column& column : columnsOf(request, empty)) {
     text += column.name;
     text += ',';
   }
   text += "profile,version";
-  for (const Column& column : trailingColumns(empty)) {
+  for (const Column& column : trailingColumns(request, empty)) {
     text += ',';
     text += column.name;
   }
@@ -360,13 +528,13 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
   tail += programVersion();
   for (const PolarPoint& point : points) {
     std::string row;
-    for (const Column& column : pointColumns(request, point)) {
+    for (const Column& column : columnsOf(request, point)) {
       row += column.value.value_or("");
       row += ',';
     }
     row.pop_back();
     row += tail;
-    for (const Column& column : trailingColumns(point)) {
+    for (const Column& column : trailingColumns(request, point)) {
       row += ',';
       row += csvText(column.value.value_or(""));
     }
@@ -379,9 +547,10 @@ namespace {
 
 // The trailing columns as fields of a point record; the warnings as a list of reasons,
 // [] when there are none.
-std::string trailingFields(const PolarPoint& point) {
+std::string trailingFields(const PolarRequest& request, const PolarPoint& point) {
+  if (request.method == Method::kCoupled) return {};
   std::string fields;
-  for (const Column& column : trailingColumns(point)) {
+  for (const Column& column : trailingColumns(request, point)) {
     if (std::string_view(column.name) == "warnings") continue;
     fields += ",\"" + std::string(column.name) + "\":" + column.value.value_or("null");
   }
@@ -405,6 +574,10 @@ std::string polarJsonMetadata(const PolarRequest& request) {
     }
     return text + "]";
   };
+  if (request.method == Method::kCoupled) {
+    return coupledJsonMetadata(
+        request, ",\"reynolds\":" + list(request.reynolds) + ",\"angles\":" + list(request.angles));
+  }
   const TransitionOption& t = request.transition;
   std::string text =
       "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" + jsonText(programVersion()) +
@@ -422,19 +595,19 @@ std::string polarJsonMetadata(const PolarRequest& request) {
 
 std::string polarJsonRecord(const PolarRequest& request, const PolarPoint& point) {
   std::string record = "{\"record\":\"point\"";
-  for (const Column& column : pointColumns(request, point)) {
+  for (const Column& column : columnsOf(request, point)) {
     if (column.setting) continue;
     record += ",\"" + std::string(column.name) + "\":";
     if (!column.value) {
       record += "null";
-    } else if (std::string_view(column.name) == "status") {
+    } else if (textColumn(column.name)) {
       record += jsonText(*column.value);
     } else {
       record += *column.value;
     }
   }
   record += ",\"failure\":" + (point.failure.empty() ? "null" : jsonText(point.failure));
-  record += trailingFields(point);
+  record += trailingFields(request, point);
   return record + "}\n";
 }
 
@@ -468,6 +641,39 @@ std::string boundaryLayerCsv(const PolarPoint& point) {
       text += prefix + surface + "," + std::to_string(k + 1) + "," + exact(s.XC[k]) + "," +
               exact(s.CF[k]) + "," + exact(s.DSTAR[k]) + "," + exact(s.H[k]) + "," +
               exact(s.TETA[k]) + "," + exact(s.UED[k]) + "," + exact(s.YP3[k]) + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace polar
+
+namespace polar {
+
+std::string coupledPressureCsv(const PolarPoint& point, const coupled::AirfoilGeometry& geometry) {
+  std::string text = "RE,ALFA,node,surface,x,y,Cp\n";
+  const coupled::PointResult& r = point.coupled;
+  const std::string prefix = exact(point.requestedRE) + "," + exact(point.requestedALFA) + ",";
+  for (std::size_t i = 0; i < r.cp.size() && i < geometry.Y.size(); ++i) {
+    const bool upper = static_cast<int>(i) <= geometry.leadingEdgeNode;
+    text += prefix + std::to_string(i) + "," + (upper ? "upper" : "lower") + "," + exact(r.cpX[i]) +
+            "," + exact(geometry.Y[i]) + "," + exact(r.cp[i]) + "\n";
+  }
+  return text;
+}
+
+std::string coupledBoundaryLayerCsv(const PolarPoint& point) {
+  std::string text = "RE,ALFA,surface,station,x,y,s,Ue,dstar,theta,H,Cf,N_or_Ctau,turbulent\n";
+  const coupled::PointResult& r = point.coupled;
+  const std::string prefix = exact(point.requestedRE) + "," + exact(point.requestedALFA) + ",";
+  for (const auto& [surface, layer] :
+       {std::pair{"upper", &r.upper}, {"lower", &r.lower}, {"wake", &r.wake}}) {
+    const coupled::LayerDistribution& d = *layer;
+    for (std::size_t k = 0; k < d.x.size(); ++k) {
+      text += prefix + surface + "," + std::to_string(k + 1) + "," + exact(d.x[k]) + "," +
+              exact(d.y[k]) + "," + exact(d.s[k]) + "," + exact(d.ue[k]) + "," + exact(d.dstar[k]) +
+              "," + exact(d.theta[k]) + "," + exact(d.H[k]) + "," + exact(d.cf[k]) + "," +
+              exact(d.nOrCtau[k]) + "," + std::to_string(d.turbulent[k]) + "\n";
     }
   }
   return text;

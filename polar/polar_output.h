@@ -38,8 +38,13 @@ std::string reynoldsTag(double RE);
 // "4", "-2.5": an angle for file names.
 std::string angleTag(double ALFA);
 
-// "completed", "separated", "cannot-proceed", "run-failed", "interrupted".
+// "completed", "separated", "cannot-proceed", "run-failed" (classic), "converged",
+// "not-converged", "supersonic", "failed" (coupled), "interrupted" (both).
 const char* statusName(PointStatus status);
+
+// Whether a point has values in the files: completed, separated (final values) or
+// converged. The others have no table row and empty CSV fields.
+bool pointHasValues(const PolarPoint& point);
 
 // The XFOIL-layout table of the points of one Reynolds number (`points` in angle order).
 std::string xfoilPolarText(const PolarRequest& request, double RE,
@@ -61,5 +66,33 @@ std::string pressureCsv(const PolarPoint& point);
 // surface, station, XC, CF, DSTAR, H, TETA, UED, YP3. Only the header when the case
 // ended before pass 19.
 std::string boundaryLayerCsv(const PolarPoint& point);
+
+// The coupled method's files. The columns of polar.csv and of the point records differ
+// from the classic method's (a polar is of one method; the records' "method" says which):
+//   RE, ALFA       as requested [deg]
+//   method         "coupled"
+//   status         converged, not-converged, supersonic, failed or interrupted
+//   iterations     Newton iterations of the point (empty when interrupted)
+//   residual       RMS Newton change of the last iteration
+//   CL             pressure integral; CD Squire-Young at the wake's end; CDf the skin-friction
+//                  integral; CDp = CD - CDf; CM about the quarter chord, nose up
+//   xtr_upper      transition x/c as a fraction, 1 when laminar to the trailing edge
+//   xtr_lower      the same on the lower surface
+//   ncrit, xtrf_upper, xtrf_lower (forced transition x/c, empty when free), panels, mach:
+//                  the settings (in the metadata record of polar.jsonl)
+// CL to xtr_lower are empty unless the point converged; the table has rows for the
+// converged points only and names the others in its notes line.
+
+// Pressure at the airfoil nodes of the converged point: RE, ALFA, node (0 at the upper
+// trailing edge, counter-clockwise), surface (upper to the leading-edge node), x, y
+// [chord], Cp.
+std::string coupledPressureCsv(const PolarPoint& point, const coupled::AirfoilGeometry& geometry);
+
+// Boundary-layer stations of the converged point, upper and lower surface from the
+// stagnation point to the trailing edge, then the wake: RE, ALFA, surface, station, x, y
+// [chord], s (arc length from the stagnation point) [chord], Ue [fraction of V_inf],
+// dstar, theta [chord], H, Cf, N_or_Ctau (N where laminar, C_tau where turbulent),
+// turbulent (1 turbulent or wake, 0 laminar).
+std::string coupledBoundaryLayerCsv(const PolarPoint& point);
 
 }  // namespace polar

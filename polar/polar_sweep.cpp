@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
+#include "airfoil/boundary_layer_records.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
+#include "coupled/sweep.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
 #include "sections/naca_sections.h"
@@ -76,12 +80,31 @@ void finishProfile(PolarProfile& profile, const sections::SectionProfile& sectio
 }
 
 void checkLimits(const PolarProfile& profile) {
-  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(
+  const std::vector<sections::ProfileLimitViolation> violations = sections::checkProfileLimits(
       sections::readCoordinateFile(profile.coordinateText, profile.origin));
-  if (!violations.empty()) {
+  if (sections::refusedByProgram(violations)) {
     throw common::RunError(profile.origin + " breaks the limits of the program's profile fit:\n" +
                            sections::describeViolations(violations));
   }
+}
+
+// The stations of one surface with the digits GRAFIC prints; false when a value is not
+// finite.
+bool takeStations(const airfoil::StationStore& store, SurfaceStations& surface) {
+  const std::pair<const airfoil::Table1<float, airfoil::kStationCapacity>*, std::vector<double>*>
+      columns[] = {{&store.GXC, &surface.XC},     {&store.GCF, &surface.CF},
+                   {&store.GDS, &surface.DSTAR},  {&store.GH, &surface.H},
+                   {&store.GTETA, &surface.TETA}, {&store.GUED, &surface.UED},
+                   {&store.GYP3, &surface.YP3}};
+  bool finite = true;
+  for (const auto& [table, values] : columns) {
+    values->clear();
+    for (int k = 1; k <= store.NG; ++k) {
+      values->push_back(airfoil::blreport::graficPrintedValue((*table)(k)));
+      finite = finite && std::isfinite(values->back());
+    }
+  }
+  return finite;
 }
 
 // Collects the summary of the one case of a run, and its distributions when asked.
@@ -114,6 +137,12 @@ class PointCollector : public airfoil::CaseObserver {
       d.YCP.push_back(run.geometry.YCP(i));
       d.CP.push_back(run.potential.CP(i));
     }
+    const airfoil::ReportedStations& stations = run.reportedStations;
+    if (stations.reported && stations.lower.NG >= 1 && stations.upper.NG >= 1) {
+      d.boundaryLayer =
+          takeStations(stations.lower, d.lower) && takeStations(stations.upper, d.upper);
+      if (!d.boundaryLayer) point_.failure = "a boundary-layer value of pass 19 is not finite";
+    }
   }
 
   int cases() const { return cases_; }
@@ -124,34 +153,10 @@ class PointCollector : public airfoil::CaseObserver {
   int cases_ = 0;
 };
 
+// Why a run gave no case: its outcome, or a deck that closed without one.
 std::string outcomeText(airfoil::RunOutcome outcome, const std::string& problem) {
-  switch (outcome) {
-    case airfoil::RunOutcome::kCompleted:
-      return "the run ended without its case";
-    case airfoil::RunOutcome::kEndOfDeck:
-      return "end of data in DADOS";
-    case airfoil::RunOutcome::kEndOfCoordinates:
-      return "end of data in the coordinate file";
-    case airfoil::RunOutcome::kReynoldsTooLow:
-      return "the Reynolds number is not above 100";
-    case airfoil::RunOutcome::kSingularMatrix:
-      return "the influence matrix is singular";
-    case airfoil::RunOutcome::kBadProfile:
-      return problem;
-  }
-  return "unknown run outcome";
-}
-
-// The values of one boundary-layer block: the count line, then NG abscissae and NG
-// values, six a line.
-std::vector<double>* blockTarget(SurfaceStations& surface, std::string_view quantity) {
-  if (quantity == "CF") return &surface.CF;
-  if (quantity == "D*") return &surface.DSTAR;
-  if (quantity == "H") return &surface.H;
-  if (quantity == "TETA") return &surface.TETA;
-  if (quantity == "UED*") return &surface.UED;
-  if (quantity == "Y+=3") return &surface.YP3;
-  return nullptr;
+  if (outcome == airfoil::RunOutcome::kCompleted) return "the run ended without its case";
+  return airfoil::runOutcomeText(outcome, problem);
 }
 
 }  // namespace
@@ -217,55 +222,6 @@ std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA,
   return sections::writeStartingDeck(deck);
 }
 
-void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions) {
-  std::vector<std::string> lines;
-  {
-    std::istringstream stream(grafic);
-    std::string line;
-    while (std::getline(stream, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line);
-    }
-  }
-  static const std::string kTitle = " EVOLUCAO DE ";
-  static const std::string kAlong = " AO LONGO DO ";
-  int blocks = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::size_t along = line.find(kAlong);
-    if (line.rfind(kTitle, 0) != 0 || along == std::string::npos) continue;
-    const std::string quantity = line.substr(kTitle.size(), along - kTitle.size());
-    const std::string surfaceName = trimmedName(line.substr(along + kAlong.size()));
-    SurfaceStations& surface =
-        surfaceName == "INTRADORSO" ? distributions.lower : distributions.upper;
-    std::vector<double>* target = blockTarget(surface, quantity);
-    if (target == nullptr || (surfaceName != "INTRADORSO" && surfaceName != "EXTRADORSO")) {
-      throw common::RunError("GRAFIC: unknown block '" + line + "'");
-    }
-    if (i + 1 >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
-    const std::vector<std::string_view> countField = sections::splitFields(lines[++i]);
-    const std::optional<double> count =
-        countField.size() == 1 ? sections::parseReal(countField[0]) : std::nullopt;
-    if (!count || *count < 1) throw common::RunError("GRAFIC: no station count after " + line);
-    const std::size_t NG = static_cast<std::size_t>(*count);
-    std::vector<double> values;
-    while (values.size() < 2 * NG) {
-      if (++i >= lines.size()) throw common::RunError("GRAFIC: block cut short: " + line);
-      for (std::string_view field : sections::splitFields(lines[i])) {
-        const std::optional<double> value = sections::parseReal(field);
-        if (!value) {
-          throw common::RunError("GRAFIC: '" + std::string(field) + "' in the block " + line);
-        }
-        values.push_back(*value);
-      }
-    }
-    surface.XC.assign(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(NG));
-    target->assign(values.begin() + static_cast<std::ptrdiff_t>(NG), values.end());
-    ++blocks;
-  }
-  distributions.boundaryLayer = blocks == 12;
-}
-
 PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bool distributions,
                          airfoil::AirfoilRun& run) {
   PolarPoint point;
@@ -291,15 +247,6 @@ PolarPoint runPolarPoint(const PolarRequest& request, double RE, double ALFA, bo
       point.status = PointStatus::kRunFailed;
       point.failure = outcomeText(outcome, problem);
       return point;
-    }
-    if (distributions) {
-      try {
-        readBoundaryLayerBlocks(files.file("GRAFIC"), point.distributions);
-      } catch (const common::RunError& e) {
-        // The point keeps its values; only its boundary-layer distributions are lost.
-        point.distributions.boundaryLayer = false;
-        point.failure = e.what();
-      }
     }
   } catch (const std::exception& e) {
     point.status = PointStatus::kRunFailed;
@@ -334,8 +281,153 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
   return points;
 }
 
+namespace {
+
+// Runs `work` on `count` threads, this one among them, and waits for all; when the system
+// gives fewer threads, the ones started share the work (`work` takes its items from a
+// shared counter, so any number of threads does it all).
+void runOnThreads(std::size_t count, const std::function<void()>& work) {
+  std::vector<std::thread> pool;
+  try {
+    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had.
+  }
+  work();
+  for (std::thread& thread : pool) thread.join();
+}
+
+PointStatus pointStatus(coupled::PointStatus status) {
+  switch (status) {
+    case coupled::PointStatus::kConverged:
+      return PointStatus::kConverged;
+    case coupled::PointStatus::kNotConverged:
+      return PointStatus::kNotConverged;
+    case coupled::PointStatus::kSupersonic:
+      return PointStatus::kSupersonic;
+    case coupled::PointStatus::kFailed:
+      return PointStatus::kFailed;
+  }
+  return PointStatus::kFailed;
+}
+
+bool distributionAngle(const PolarRequest& request, double ALFA) {
+  return std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
+                     [&](double a) { return sameAngle(a, ALFA); });
+}
+
+// The coupled method, a Reynolds number at a time (see runPolarPoints). The Reynolds
+// numbers share the threads; the two chains of one Reynolds number (up and down from the
+// angle nearest 0 deg) take two threads when there are more threads than Reynolds numbers.
+void runCoupledPoints(const PolarRequest& request, unsigned threads,
+                      std::vector<PolarPoint>& points, const SweepControl& control) {
+  const std::size_t perGroup = request.angles.size();
+  std::vector<std::size_t> groups;  // Reynolds numbers with a point to compute
+  std::size_t total = 0;
+  for (std::size_t g = 0; g < request.reynolds.size(); ++g) {
+    const auto first = points.begin() + static_cast<std::ptrdiff_t>(g * perGroup);
+    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(perGroup),
+                    [](const PolarPoint& p) { return p.status == PointStatus::kInterrupted; })) {
+      groups.push_back(g);
+      total += perGroup;
+    }
+  }
+  if (groups.empty()) return;
+  const coupled::AirfoilGeometry geometry = coupledGeometry(request);
+  const std::size_t outer = std::clamp<std::size_t>(threads, 1, groups.size());
+  const auto inner = static_cast<unsigned>(std::max<std::size_t>(1, threads / outer));
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex endedMutex;
+  std::exception_ptr failure;
+  std::size_t done = 0;
+
+  const auto work = [&] {
+    while (!failed && !(control.stopRequested && control.stopRequested())) {
+      const std::size_t n = next++;
+      if (n >= groups.size()) break;
+      const std::size_t g = groups[n];
+      std::vector<coupled::PointResult> results;
+      std::string problem;
+      try {
+        results = coupled::runSweep(geometry, request.coupled, {request.reynolds[g]},
+                                    request.angles, inner);
+      } catch (const std::exception& e) {
+        problem = e.what();
+      }
+      const std::lock_guard<std::mutex> lock(endedMutex);
+      for (std::size_t a = 0; a < perGroup; ++a) {
+        const std::size_t k = g * perGroup + a;
+        PolarPoint point;
+        point.requestedRE = request.reynolds[g];
+        point.requestedALFA = request.angles[a];
+        if (results.empty()) {
+          point.status = PointStatus::kFailed;
+          point.failure = problem;
+        } else {
+          point.coupled = std::move(results[a]);
+          point.status = pointStatus(point.coupled.status);
+          point.hasDistributions = distributionAngle(request, point.requestedALFA);
+          if (!point.hasDistributions) {
+            point.coupled.upper = {};
+            point.coupled.lower = {};
+            point.coupled.wake = {};
+            point.coupled.cpX = {};
+            point.coupled.cp = {};
+          }
+        }
+        points[k] = std::move(point);
+        ++done;
+        try {
+          if (control.pointEnded) control.pointEnded(k, points[k]);
+          if (control.progress) control.progress(done, total);
+        } catch (...) {
+          if (!failure) failure = std::current_exception();
+          failed = true;
+        }
+      }
+    }
+  };
+
+  runOnThreads(outer, work);
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+coupled::AirfoilGeometry coupledGeometry(const PolarRequest& request) {
+  coupled::PanelOptions panels;
+  panels.panels = request.coupled.panels;
+  return coupled::repanel(
+      sections::readCoordinateFile(request.profile.coordinateText, request.profile.origin), panels);
+}
+
+void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>& points) {
+  if (request.method != Method::kCoupled) return;
+  const std::size_t perGroup = request.angles.size();
+  for (std::size_t first = 0; first + perGroup <= points.size(); first += perGroup) {
+    const auto begin = points.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(perGroup);
+    if (std::none_of(begin, end,
+                     [](const PolarPoint& p) { return p.status == PointStatus::kInterrupted; })) {
+      continue;
+    }
+    for (auto p = begin; p != end; ++p) {
+      PolarPoint pending;
+      pending.requestedRE = p->requestedRE;
+      pending.requestedALFA = p->requestedALFA;
+      pending.status = PointStatus::kInterrupted;
+      *p = std::move(pending);
+    }
+  }
+}
+
 void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<PolarPoint>& points,
                     const SweepControl& control) {
+  if (request.method == Method::kCoupled) {
+    runCoupledPoints(request, threads, points, control);
+    return;
+  }
   const std::size_t perGroup = request.angles.size();
   std::vector<std::size_t> todo;
   for (std::size_t k = 0; k < points.size(); ++k) {
@@ -356,9 +448,7 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
       const std::size_t k = todo[n];
       const double RE = request.reynolds[k / perGroup];
       const double ALFA = request.angles[k % perGroup];
-      const bool distributions =
-          std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
-                      [&](double a) { return sameAngle(a, ALFA); });
+      const bool distributions = distributionAngle(request, ALFA);
       PolarPoint point = runPolarPoint(request, RE, ALFA, distributions, *run);
       const std::lock_guard<std::mutex> lock(endedMutex);
       points[k] = std::move(point);
@@ -373,15 +463,7 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
     }
   };
 
-  const std::size_t count = std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(total, 1));
-  std::vector<std::thread> pool;
-  try {
-    for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
-  } catch (const std::system_error&) {
-    // No more threads to be had: the ones started and this one share the points.
-  }
-  work();
-  for (std::thread& thread : pool) thread.join();
+  runOnThreads(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(total, 1)), work);
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "airfoil/run_driver.h"
+#include "coupled/viscous_solver.h"
 
 namespace polar {
 
@@ -49,11 +50,19 @@ struct TransitionOption {
   double XTRINT = 0.0;  // imposed on the INTRADORSO (options 3, 4) [% chord]
 };
 
+// The analysis a polar runs.
+enum class Method {
+  kClassic,  // the airfoil program, one run of 21 passes a point
+  kCoupled,  // the coupled viscous-inviscid method (coupled/), warm-started along chains
+};
+
 struct PolarRequest {
+  Method method = Method::kClassic;
   PolarProfile profile;
-  std::vector<double> reynolds;  // RE of each group of cases, above 100
-  std::vector<double> angles;    // ALFA of each case of a group [deg]
-  TransitionOption transition;
+  std::vector<double> reynolds;     // RE of each group of cases, above 100
+  std::vector<double> angles;       // ALFA of each case of a group [deg]
+  TransitionOption transition;      // kClassic only
+  coupled::CoupledOptions coupled;  // kCoupled only
   // Angles (among `angles`) whose pressure and boundary-layer distributions are kept.
   std::vector<double> distributionAngles;
 };
@@ -62,8 +71,8 @@ struct PolarRequest {
 // boundary-layer switch of GRAFIC is on; the switches change only what is reported.
 std::string equivalentDeck(const PolarRequest& request, double RE, double ALFA, bool distributions);
 
-// Stations of one surface as the boundary-layer blocks of GRAFIC give them (pass 19),
-// from the stagnation point to where the marching stopped.
+// Stations of one surface of pass 19, from the stagnation point to where the marching
+// stopped, taken from the run with the digits GRAFIC's boundary-layer blocks print.
 struct SurfaceStations {
   std::vector<double> XC;     // x/c [%]
   std::vector<double> CF;     // skin friction; 1e30 at the stagnation point
@@ -86,11 +95,18 @@ struct Distributions {
 
 // How the run of a point ended.
 enum class PointStatus {
+  // The classic method.
   kCompleted,      // 21 passes
-  kSeparated,      // ended early with the final-values block (BLSTATUS 1)
-  kCannotProceed,  // ended early, no final values (BLSTATUS 2)
+  kSeparated,      // ended early with the final-values block (CaseEnding::kSeparated)
+  kCannotProceed,  // ended early, no final values (CaseEnding::kCannotProceed)
   kRunFailed,      // the run itself ended without the case (see `failure`)
-  kInterrupted,    // not computed: the sweep was stopped before the point started
+  // The coupled method (coupled::PointStatus).
+  kConverged,     // Newton's changes fell below the tolerance
+  kNotConverged,  // the iterations were used up, or the iterate left the valid range
+  kSupersonic,    // local flow supersonic: the compressibility correction does not hold
+  kFailed,        // no solution could be started
+  // Both.
+  kInterrupted,  // not computed: the sweep was stopped before the point started
 };
 
 struct PolarPoint {
@@ -103,13 +119,11 @@ struct PolarPoint {
   float SINA = 0.0f;
   std::string console;  // what the run wrote to its console (warnings)
   bool hasDistributions = false;
-  Distributions distributions;
+  Distributions distributions;  // the classic method's
+  // The coupled method's result (its distributions only when computed in this sweep,
+  // not when read back from a journal).
+  coupled::PointResult coupled;
 };
-
-// Parses the boundary-layer blocks of a GRAFIC text into `distributions`, setting
-// boundaryLayer when both surfaces are there. Throws common::RunError for a block that
-// is cut short or holds a value that is not a number.
-void readBoundaryLayerBlocks(const std::string& grafic, Distributions& distributions);
 
 // Runs one point: the one-case run of (RE, ALFA) on an in-memory folder, in `run`,
 // which is first made as new (a thread keeps one run object for all its points).
@@ -146,8 +160,25 @@ struct SweepControl {
 // Computes the points of `points` (as pendingPoints gives them) whose status is
 // kInterrupted, on `threads` threads; the others are kept as they are. Points not
 // started when the sweep is stopped keep the status kInterrupted.
+// The classic method computes point by point. The coupled method computes a Reynolds
+// number at a time (its angles are warm-started chains, coupled/sweep.h): a Reynolds
+// number with a point to compute is computed whole, stopRequested is asked before each
+// Reynolds number starts, and pointEnded is told of its points in the request's order
+// once it has ended. The results are the same whatever `threads` is.
 void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<PolarPoint>& points,
                     const SweepControl& control);
+
+// For the coupled method: the points of every Reynolds number with a point still to
+// compute are all made to compute again (status kInterrupted), since each point of a
+// chain starts from its predecessor; a resumed sweep so ends with the values of an
+// uninterrupted one. Nothing changes for the classic method, whose points are
+// independent.
+void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>& points);
+
+// The contour the coupled method solves on: the request's coordinate file repanelled
+// with request.coupled.panels panels. Throws common::RunError for a contour the
+// repanelling refuses.
+coupled::AirfoilGeometry coupledGeometry(const PolarRequest& request);
 
 // Whether `angle` is one of `angles` (as the deck writes them, to four decimals).
 bool sameAngle(double a, double b);

@@ -106,16 +106,17 @@ void writeProfileFiles(const sections::SectionProfile& profile, const Options& o
                        std::ostream& out) {
   const std::string output = options.required("-o");
   const std::string text = sections::writeCoordinateFile(profile);
-  const std::vector<sections::LimitViolation> violations =
+  const std::vector<sections::ProfileLimitViolation> violations =
       sections::checkProfileLimits(sections::readCoordinateFile(text, output));
-  if (!violations.empty()) {
+  if (sections::refusedByProgram(violations)) {
     throw common::RunError("the resampled profile breaks the program's limits:\n" +
                                sections::describeViolations(violations),
                            kRefused);
   }
   writeTextFile(output, text);
   out << "wrote " << output << ": " << 2 * profile.upper.size() + 1 << " points, name \""
-      << sections::programName(profile.name) << "\"; the program's limits are met\n";
+      << sections::programName(profile.name) << "\"; the program's limits are met\n"
+      << sections::describeViolations(violations);
   if (const std::optional<std::string> selig = options.value("--selig")) {
     writeTextFile(*selig, sections::writeSelig(sections::programName(profile.name),
                                                sections::seligPointsOf(profile)));
@@ -160,7 +161,8 @@ int exportCommand(const Options& options, std::ostream& out, std::ostream& err) 
   const std::string input = options.required("FILE");
   const std::string output = options.required("--selig");
   const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
-  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
+  const std::vector<sections::ProfileLimitViolation> violations =
+      sections::checkProfileLimits(file);
   if (!violations.empty()) {
     err << "profile: warning: " << input << " breaks the program's limits:\n"
         << sections::describeViolations(violations);
@@ -175,13 +177,15 @@ int exportCommand(const Options& options, std::ostream& out, std::ostream& err) 
 int checkCommand(const Options& options, std::ostream& out) {
   const std::string input = options.required("FILE");
   const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
-  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
-  if (!violations.empty()) {
+  const std::vector<sections::ProfileLimitViolation> violations =
+      sections::checkProfileLimits(file);
+  if (sections::refusedByProgram(violations)) {
     throw common::RunError(
         input + " breaks the program's limits:\n" + sections::describeViolations(violations),
         kRefused);
   }
-  out << input << ": " << file.NIN << " points; the program's limits are met\n";
+  out << input << ": " << file.NIN << " points; the program's limits are met\n"
+      << sections::describeViolations(violations);
   return 0;
 }
 
@@ -217,12 +221,15 @@ int deckCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string output = options.required("-o");
   const sections::CoordinateFile file =
       sections::readCoordinateFile(readTextFile(coords.string()), coords.string());
-  const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
-  if (!violations.empty()) {
+  const std::vector<sections::ProfileLimitViolation> violations =
+      sections::checkProfileLimits(file);
+  if (sections::refusedByProgram(violations)) {
     throw common::RunError(coords.string() + " breaks the program's limits:\n" +
                                sections::describeViolations(violations),
                            kRefused);
   }
+  if (!violations.empty())
+    err << "profile: " << coords.string() << ":\n" << sections::describeViolations(violations);
   const std::string deck = sections::writeStartingDeck(request);
   const std::filesystem::path deckFolder = std::filesystem::path(output).parent_path();
   if (std::filesystem::weakly_canonical(deckFolder.empty() ? "." : deckFolder) !=

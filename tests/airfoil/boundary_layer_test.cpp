@@ -144,19 +144,19 @@ TEST(DistributeStep, WalkNotYetStartedBeginsAtTheStagnationPanelOnALaterStep) {
 TEST(StoreStation, StagnationStationKeepsTheOldWallDistanceAndTheStoreNeverOverflows) {
   Rig rig;
   auto& L = rig.surface();
-  L.NG = 0;
-  L.GYP3(1) = 7.0f;
+  L.stations.NG = 0;
+  L.stations.GYP3(1) = 7.0f;
   L.TETA = 0.1f, L.H = 2.0f, L.UEDGE = 0.0f;
   airfoil::storeStation(L, 1.0e-3f, 0.0f, 1.0e30f);
-  EXPECT_EQ(L.NG, 1);
-  EXPECT_EQ(L.GYP3(1), 7.0f);
-  EXPECT_FLOAT_EQ(L.GDS(1), 0.2f);
+  EXPECT_EQ(L.stations.NG, 1);
+  EXPECT_EQ(L.stations.GYP3(1), 7.0f);
+  EXPECT_FLOAT_EQ(L.stations.GDS(1), 0.2f);
   L.UEDGE = 0.5f;
   airfoil::storeStation(L, 1.0e-3f, 10.0f, 0.008f);
-  EXPECT_FLOAT_EQ(L.GYP3(2), 3.0e-3f / (0.5f * std::sqrt(0.004f)));
-  EXPECT_FLOAT_EQ(L.GUED(2), 0.1f);
+  EXPECT_FLOAT_EQ(L.stations.GYP3(2), 3.0e-3f / (0.5f * std::sqrt(0.004f)));
+  EXPECT_FLOAT_EQ(L.stations.GUED(2), 0.1f);
   for (int i = 0; i < 200; ++i) airfoil::storeStation(L, 1.0e-3f, 50.0f, 0.004f);
-  EXPECT_EQ(L.NG, airfoil::kStationCapacity);
+  EXPECT_EQ(L.stations.NG, airfoil::kStationCapacity);
 }
 
 // ---------------------------------------------------------------- the pass
@@ -189,7 +189,7 @@ struct LaminarPlate : ::testing::Test {
 
 TEST_F(LaminarPlate, SquireYoungDragMatchesBlasiusAndTheWalkedFrictionForce) {
   const auto& r = rig.results();
-  EXPECT_EQ(r.BLSTATUS, 0);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(r.STRINT, 0.0f);
   EXPECT_EQ(r.STREXT, 0.0f);
   // Blasius: 2 x 1.328 / sqrt(RE) for both sides; Thwaites' 0.45 puts TETA 1 % above it.
@@ -220,13 +220,13 @@ TEST_F(LaminarPlate, TranspirationIsPositiveOnEveryPanelAndFollowsTheDisplacemen
 TEST_F(LaminarPlate, GraficBlocksHoldEveryReportedStationSixToALine) {
   const auto& L = rig.surface();  // the upper side, written last
   const auto grafic = lines(rig.graficOut.text());
-  const int perArray = (L.NG + 5) / 6;
+  const int perArray = (L.stations.NG + 5) / 6;
   const int perBlock = 2 + 1 + 2 * perArray;  // empty line, title, count, two arrays
   ASSERT_EQ(static_cast<int>(grafic.size()), 2 * 6 * perBlock);
   const int upper = 6 * perBlock;
   EXPECT_EQ(grafic[static_cast<std::size_t>(upper + 1)], " EVOLUCAO DE CF AO LONGO DO EXTRADORSO");
   char count[8];
-  std::snprintf(count, sizeof count, " %5d", L.NG);
+  std::snprintf(count, sizeof count, " %5d", L.stations.NG);
   EXPECT_EQ(grafic[static_cast<std::size_t>(upper + 2)], count);
   EXPECT_EQ(grafic[static_cast<std::size_t>(upper + 5 * perBlock + 1)],
             " EVOLUCAO DE Y+=3 AO LONGO DO EXTRADORSO");
@@ -240,7 +240,7 @@ TEST(BoundaryLayerPass, ImposedTransitionPositionsLieOnThePanelsHoldingTheirAbsc
   rig.setEdgeVelocity(bltest::plateArcs(), [](double x) { return std::tanh(x - 100.0); });
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
-  EXPECT_EQ(rig.results().BLSTATUS, 0);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_NEAR(rig.results().STREXT, 150.0f, 1e-4);  // x = 50 on the upper side
   EXPECT_NEAR(rig.results().STRINT, 50.0f, 1e-4);   // x = 50 on the lower side
   EXPECT_EQ(bltest::countOf(rig.camlimOut.text(), "ZONA TURBULENTA"), 2);
@@ -254,7 +254,7 @@ TEST(BoundaryLayerPass, ImposedLowerTransitionAtTheTrailingEdgeLeavesThatSideLam
   rig.setEdgeVelocity(bltest::plateArcs(), [](double x) { return std::tanh(x - 100.0); });
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
-  EXPECT_EQ(rig.results().BLSTATUS, 0);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(rig.results().STRINT, 0.0f);
   EXPECT_NEAR(rig.results().STREXT, 150.0f, 1e-4);
   EXPECT_EQ(bltest::countOf(rig.camlimOut.text(), "ZONA TURBULENTA"), 1);
@@ -267,7 +267,7 @@ TEST(BoundaryLayerPass, NonPositiveStagnationGradientEndsThePassWithoutPrintingN
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
-  EXPECT_EQ(r.BLSTATUS, 2);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCannotProceed);
   EXPECT_EQ(r.CDSY, 0.0f);
   EXPECT_TRUE(std::isfinite(r.FX));
   EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));

@@ -153,17 +153,18 @@ struct HiemenzSurface : ::testing::Test {
 TEST_F(HiemenzSurface, MomentumThicknessStaysAtTheHiemenzValueToTheTrailingEdge) {
   const auto& L = rig.surface();
   const double hiemenz = 0.292 * std::sqrt(rig.run->settings.NU / kA);
-  ASSERT_GT(L.NG, 30);
+  ASSERT_GT(L.stations.NG, 30);
   // The fitted spline (normal equations in 32-bit reals) gives dU/ds within 0.2 %.
-  EXPECT_NEAR(L.GTETA(1) / hiemenz, 1.0, 1e-3);
-  for (int i = 1; i <= L.NG; ++i) {
-    EXPECT_EQ(L.GTETA(i), L.GTETA(1)) << i;  // the stagnation gradient is kept throughout
-    EXPECT_EQ(L.GH(i), 2.21f);
+  EXPECT_NEAR(L.stations.GTETA(1) / hiemenz, 1.0, 1e-3);
+  for (int i = 1; i <= L.stations.NG; ++i) {
+    EXPECT_EQ(L.stations.GTETA(i), L.stations.GTETA(1))
+        << i;  // the stagnation gradient is kept throughout
+    EXPECT_EQ(L.stations.GH(i), 2.21f);
   }
   EXPECT_EQ(L.LAYERSTATE, LayerState::kLaminar);
   EXPECT_TRUE(L.ENDREACHED);
   EXPECT_EQ(L.S, L.SEND);
-  EXPECT_FLOAT_EQ(L.GXC(L.NG), 100.0f);
+  EXPECT_FLOAT_EQ(L.stations.GXC(L.stations.NG), 100.0f);
 }
 
 TEST_F(HiemenzSurface, LaminarToTheTrailingEdgeGivesNoTurbulentRowsAndNoTransition) {
@@ -171,7 +172,7 @@ TEST_F(HiemenzSurface, LaminarToTheTrailingEdgeGivesNoTurbulentRowsAndNoTransiti
   EXPECT_EQ(rig.results().STREXT, 0.0f);
   EXPECT_EQ(countOf(rig.camlimOut.text(), "ZONA TURBULENTA"), 0);
   EXPECT_EQ(countOf(rig.geralOut.text(), "LOCALIZACAO"), 0);
-  EXPECT_EQ(rig.results().BLSTATUS, 0);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
 }
 
 TEST_F(HiemenzSurface, FirstRowIsTheStagnationPoint) {
@@ -201,8 +202,8 @@ TEST(ThwaitesMarch, FlatPlateMomentumThicknessIsThwaitesIntegralAndNearBlasius) 
   const auto& L = rig.surface();  // upper side: x/c = distance from the stagnation point
   const double nu = rig.run->settings.NU;
   int checked = 0;
-  for (int i = 2; i <= L.NG; ++i) {
-    const double s = L.GXC(i);
+  for (int i = 2; i <= L.stations.NG; ++i) {
+    const double s = L.stations.GXC(i);
     if (s < 10.0) continue;
     // TETA^2 U^6 = 0.45 NU integral of U^5 ds, the integral by a fine midpoint rule: the
     // march's trapezoidal steps of a few TETA agree to well within 1e-4.
@@ -210,8 +211,8 @@ TEST(ThwaitesMarch, FlatPlateMomentumThicknessIsThwaitesIntegralAndNearBlasius) 
     const int n = 20000;
     for (int k = 0; k < n; ++k) integral += std::pow(U(100.0 + (k + 0.5) * s / n), 5) * s / n;
     const double thwaites = std::sqrt(0.45 * nu * integral / std::pow(U(100.0 + s), 6));
-    EXPECT_NEAR(L.GTETA(i) / thwaites, 1.0, 1e-4) << s;
-    EXPECT_NEAR(L.GH(i), 2.61f, 0.005f);
+    EXPECT_NEAR(L.stations.GTETA(i) / thwaites, 1.0, 1e-4) << s;
+    EXPECT_NEAR(L.stations.GH(i), 2.61f, 0.005f);
     ++checked;
   }
   EXPECT_GT(checked, 20);
@@ -219,8 +220,8 @@ TEST(ThwaitesMarch, FlatPlateMomentumThicknessIsThwaitesIntegralAndNearBlasius) 
   // above it, less the 0.3 % chord by which the acceleration from the stagnation point
   // shifts the origin.
   const double blasius = 0.664 * std::sqrt(nu * 100.0);
-  EXPECT_GT(L.GTETA(L.NG) / blasius, 1.005);
-  EXPECT_LT(L.GTETA(L.NG) / blasius, 1.0102);
+  EXPECT_GT(L.stations.GTETA(L.stations.NG) / blasius, 1.005);
+  EXPECT_LT(L.stations.GTETA(L.stations.NG) / blasius, 1.0102);
 }
 
 TEST(ThwaitesMarch, CebeciSmithTransitionOnAFlatPlateAndItsRows) {
@@ -234,11 +235,11 @@ TEST(ThwaitesMarch, CebeciSmithTransitionOnAFlatPlateAndItsRows) {
   const auto& L = rig.surface();
   const double nu = rig.run->settings.NU;
   int last = 1;
-  while (last < L.NG && L.GH(last + 1) > 2.0f) ++last;
-  ASSERT_LT(last, L.NG);
-  const double S = L.GXC(last);
+  while (last < L.stations.NG && L.stations.GH(last + 1) > 2.0f) ++last;
+  ASSERT_LT(last, L.stations.NG);
+  const double S = L.stations.GXC(last);
   EXPECT_NEAR(rig.results().STREXT, 100.0 + S, 1e-4);
-  EXPECT_NEAR(L.GTETA(last) / nu / cebeciSmithLimit(S / nu), 1.0, 1e-3);
+  EXPECT_NEAR(L.stations.GTETA(last) / nu / cebeciSmithLimit(S / nu), 1.0, 1e-3);
   EXPECT_GT(S, 50.0);  // a plate at RE = 3e6 turns turbulent past mid-chord
   EXPECT_LT(S, 65.0);
   EXPECT_EQ(countOf(rig.camlimOut.text(), "TRANSICAO PREVISTA PELO CRITERIO DE CEBECCI & SMITH"),
@@ -296,7 +297,7 @@ TEST(ThwaitesMarch, StrongAccelerationStopsAtTheRangeLimitOfTheMethod) {
   });
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
-  EXPECT_EQ(rig.results().BLSTATUS, 2);
+  EXPECT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCannotProceed);
   EXPECT_EQ(rig.surface().LAYERSTATE, LayerState::kThwaitesLimit);
   EXPECT_NE(rig.geralOut.text().find(
                 "\r\n      ATINGIU-SE O LIMITE DE VALIDADE DO METODO DE THWAITES LAMBDA > 0.25\r\n"
@@ -324,11 +325,12 @@ TEST(ThwaitesMarch, CriterionFiringAtTheFirstTestedStationPlacesTheTransitionThe
   EXPECT_EQ(countOf(rig.camlimOut.text(), "TRANSICAO PREVISTA PELO METODO H-REX"), 2);
   const auto& L = rig.surface();
   int transition = 1;
-  while (transition < L.NG && L.GH(transition) == 2.21f) ++transition;  // stagnation phase
-  ASSERT_LT(transition, L.NG);
-  EXPECT_GT(L.GH(transition), 2.1f);
-  EXPECT_LT(L.GH(transition), 2.61f);
-  EXPECT_NEAR(rig.results().STREXT, 100.0f + L.GXC(transition), 1e-4);
+  while (transition < L.stations.NG && L.stations.GH(transition) == 2.21f)
+    ++transition;  // stagnation phase
+  ASSERT_LT(transition, L.stations.NG);
+  EXPECT_GT(L.stations.GH(transition), 2.1f);
+  EXPECT_LT(L.stations.GH(transition), 2.61f);
+  EXPECT_NEAR(rig.results().STREXT, 100.0f + L.stations.GXC(transition), 1e-4);
   EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));
 }
 

@@ -85,11 +85,11 @@ struct TurbulentPlate : ::testing::Test {
 
 TEST_F(TurbulentPlate, TrailingEdgeAgreesWithTheOneFifthPowerLawPlate) {
   const auto& L = rig.surface();
-  ASSERT_EQ(rig.results().BLSTATUS, 0);
+  ASSERT_EQ(rig.results().BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(L.XSEP, 0.0f);
   EXPECT_EQ(L.S, L.SEND);
-  const int te = L.NG;
-  ASSERT_FLOAT_EQ(L.GXC(te), 100.0f);
+  const int te = L.stations.NG;
+  ASSERT_FLOAT_EQ(L.stations.GXC(te), 100.0f);
   const double nu = rig.run->settings.NU;
   // The laminar TETA at x/c = 5 is that of a turbulent plate about 2.2 % chord long, so
   // the turbulent layer has grown over an equivalent 97.2 % chord.
@@ -97,29 +97,30 @@ TEST_F(TurbulentPlate, TrailingEdgeAgreesWithTheOneFifthPowerLawPlate) {
   const double rex = x / nu;
   // TETA / x = 0.036 Rex^-0.2: Head's method with the Ludwieg-Tillmann friction lands
   // within 5 % of it.
-  EXPECT_NEAR(L.GTETA(te) / (0.036 * x * std::pow(rex, -0.2)), 1.0, 0.05);
+  EXPECT_NEAR(L.stations.GTETA(te) / (0.036 * x * std::pow(rex, -0.2)), 1.0, 0.05);
   // H of an equilibrium plate layer at RETETA ~ 5000.
-  EXPECT_GT(L.GH(te), 1.3f);
-  EXPECT_LT(L.GH(te), 1.4f);
+  EXPECT_GT(L.stations.GH(te), 1.3f);
+  EXPECT_LT(L.stations.GH(te), 1.4f);
   // CF = 0.0576 Rex^-0.2 is fitted to lower Reynolds numbers than Ludwieg-Tillmann's,
   // which gives 5 to 10 % more here; 15 % bounds the two.
-  EXPECT_NEAR(L.GCF(te) / (0.0576 * std::pow(rex, -0.2)), 1.0, 0.15);
+  EXPECT_NEAR(L.stations.GCF(te) / (0.0576 * std::pow(rex, -0.2)), 1.0, 0.15);
 }
 
 TEST_F(TurbulentPlate, TransitionPointIsReportedTwiceThenOneRowPerPanelEnd) {
   EXPECT_EQ(countOf(rig.camlimOut.text(), "ZONA TURBULENTA - METODO INTEGRAL"), 2);
   const auto& L = rig.surface();
   int transition = 1;
-  while (L.GH(transition + 1) > 2.0f) ++transition;
+  while (L.stations.GH(transition + 1) > 2.0f) ++transition;
   // Laminar and turbulent entries of the transition point share x/c and TETA.
-  EXPECT_EQ(L.GXC(transition), L.GXC(transition + 1));
-  EXPECT_EQ(L.GTETA(transition), L.GTETA(transition + 1));
-  EXPECT_NEAR(L.GH(transition + 1),
-              airfoil::turbulentStartShape(L.GTETA(transition) / rig.run->settings.NU), 1e-4);
+  EXPECT_EQ(L.stations.GXC(transition), L.stations.GXC(transition + 1));
+  EXPECT_EQ(L.stations.GTETA(transition), L.stations.GTETA(transition + 1));
+  EXPECT_NEAR(L.stations.GH(transition + 1),
+              airfoil::turbulentStartShape(L.stations.GTETA(transition) / rig.run->settings.NU),
+              1e-4);
   // After the laminar entry: the turbulent start, the end of the first step (which
   // passed the node at x/c = 5 it started on), one station per node passed from 7.5 to
   // 97.5 (37), and the trailing edge.
-  EXPECT_EQ(L.NG - transition, 1 + 1 + 37 + 1);
+  EXPECT_EQ(L.stations.NG - transition, 1 + 1 + 37 + 1);
   EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));
 }
 
@@ -136,7 +137,7 @@ TEST(TurbulentSeparation, BeforeNinetyFivePerCentStopsTheSurfaceAndCorrectsTheLi
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
   const auto& L = rig.surface();
-  EXPECT_EQ(r.BLSTATUS, 1);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kSeparated);
   EXPECT_EQ(L.LAYERSTATE, LayerState::kTurbulentSeparation);
   EXPECT_EQ(r.XSEPINT, 0.0f);
   EXPECT_GT(r.XSEPEXT, 80.0f);
@@ -172,7 +173,7 @@ TEST(TurbulentSeparation, AftOfNinetyFivePerCentIsReportedAndTheMarchGoesOn) {
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
   const auto& L = rig.surface();
-  EXPECT_EQ(r.BLSTATUS, 0);
+  EXPECT_EQ(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_EQ(L.LAYERSTATE, LayerState::kTransition);
   EXPECT_GT(r.XSEPEXT, 95.0f);
   EXPECT_EQ(L.XSEP, r.XSEPEXT);
@@ -198,7 +199,7 @@ TEST(TurbulentStart, TransitionAtAVeryLowRetetaEndsTheCaseWithoutPrintingGarbage
   auto c = rig.context();
   airfoil::computeBoundaryLayer(c);
   const auto& r = rig.results();
-  EXPECT_NE(r.BLSTATUS, 0);
+  EXPECT_NE(r.BLSTATUS, airfoil::BoundaryLayerStatus::kCompleted);
   EXPECT_TRUE(std::isfinite(r.CDSY) && std::isfinite(r.FX) && std::isfinite(r.DCLSEP));
   EXPECT_FALSE(bltest::printsNonFinite(rig.camlimOut.text()));
   EXPECT_FALSE(bltest::printsNonFinite(rig.geralOut.text()));

@@ -34,23 +34,9 @@ namespace fs = std::filesystem;
 using test_support::readFile;
 using test_support::writeFile;
 
-using Folder = std::map<std::string, std::string>;  // file name -> bytes
-
-Folder folderFiles(const fs::path& folder) {
-  Folder files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = readFile(entry.path());
-  }
-  return files;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) result.push_back(line);
-  return result;
-}
+using Folder = test_support::FolderFiles;  // file name -> bytes
+using test_support::folderFiles;
+using test_support::lines;
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

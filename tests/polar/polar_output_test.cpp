@@ -1,6 +1,5 @@
 // The files of a polar from points made by hand: the peer's polar layout, the status of
-// points that ended early, exact numbers in CSV and JSON Lines, and the boundary-layer
-// blocks of GRAFIC read back.
+// points that ended early, and exact numbers in CSV and JSON Lines.
 
 #include "polar/polar_output.h"
 
@@ -16,16 +15,11 @@
 #include "common/report_writer.h"
 #include "common/run_error.h"
 #include "polar/polar_sweep.h"
+#include "support/files.h"
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) result.push_back(line);
-  return result;
-}
+using test_support::lines;
 
 polar::PolarPoint point(polar::PointStatus status, float ALFA) {
   polar::PolarPoint p;
@@ -130,58 +124,6 @@ TEST(PolarOutput, NamesOfFiles) {
   const std::pair<const char*, double> angles[] = {
       {"4", 4.0}, {"-2.5", -2.5}, {"0.125", 0.125}, {"0", -0.00001}};
   for (const auto& [expected, ALFA] : angles) EXPECT_EQ(polar::angleTag(ALFA), expected);
-}
-
-// A GRAFIC text with the program's boundary-layer blocks: 7 stations on the INTRADORSO
-// (two lines of six and one), 2 on the EXTRADORSO.
-std::string graficBlocks(int cutAfter) {
-  common::MemoryChannel channel("GRAFIC");
-  common::ReportWriter grafic(channel);
-  const common::Layout header(R"L("1", /, 60X, "ITERACAO ", I3)L");
-  const common::Layout count("1X, I5");
-  const common::Layout array("1X, 6E13.4");
-  grafic.write(header, {19});
-  int blocks = 0;
-  for (const char* surface : {"INTRADORSO", "EXTRADORSO"}) {
-    const int NG = surface[0] == 'I' ? 7 : 2;
-    for (const char* quantity : {"CF", "D*", "H", "TETA", "UED*", "Y+=3"}) {
-      if (blocks++ == cutAfter) return channel.text();
-      const common::Layout title(std::string(R"L(/, " EVOLUCAO DE )L") + quantity +
-                                 R"L( AO LONGO DO ", A10)L");
-      grafic.write(title, {surface});
-      grafic.write(count, {NG});
-      std::vector<float> x, v;
-      for (int k = 0; k < NG; ++k) {
-        x.push_back(static_cast<float>(k) * 12.5f);
-        v.push_back(static_cast<float>(blocks) + static_cast<float>(k) / 10.0f);
-      }
-      if (quantity[0] == 'C') v[0] = 1e30f;  // the stagnation point
-      grafic.writeArray(array, x.data(), NG);
-      grafic.writeArray(array, v.data(), NG);
-    }
-  }
-  return channel.text();
-}
-
-TEST(PolarOutput, BoundaryLayerBlocksReadBack) {
-  polar::Distributions d;
-  polar::readBoundaryLayerBlocks(graficBlocks(-1), d);
-  ASSERT_TRUE(d.boundaryLayer);
-  ASSERT_EQ(d.lower.XC.size(), 7u);
-  ASSERT_EQ(d.upper.XC.size(), 2u);
-  EXPECT_EQ(d.lower.XC[6], 75.0);
-  EXPECT_EQ(d.lower.CF[0], 1e30);
-  EXPECT_EQ(d.lower.H[6], 3.6);  // third block
-  EXPECT_EQ(d.upper.YP3[1], 12.1);
-
-  polar::Distributions partial;
-  polar::readBoundaryLayerBlocks(graficBlocks(6), partial);
-  EXPECT_FALSE(partial.boundaryLayer) << "the EXTRADORSO is missing";
-
-  std::string cut = graficBlocks(-1);
-  cut.resize(cut.size() - 30);
-  polar::Distributions broken;
-  EXPECT_THROW(polar::readBoundaryLayerBlocks(cut, broken), common::RunError);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,19 @@ PngSize pngSize(const fs::path& path) {
   return {big(16), big(20)};
 }
 
+// Each of `names` in `images` is an 800 x 600 PNG with something drawn on it.
+void expectDrawnImages(const fs::path& images, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    const fs::path image = images / name;
+    ASSERT_TRUE(fs::exists(image));
+    const PngSize size = pngSize(image);
+    EXPECT_EQ(size.width, kWidth);
+    EXPECT_EQ(size.height, kHeight);
+    EXPECT_GT(fs::file_size(image), kDrawnBytes);
+  }
+}
+
 TEST(PolarPlots, ScriptsDrawEveryImage) {
   if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
   const test_support::ScratchFolder folder("polar-plots");
@@ -82,17 +96,9 @@ TEST(PolarPlots, ScriptsDrawEveryImage) {
       AERO_SPAN_PLOTS, folder.path(), {"output_span.dat", "-o", (images / "span.png").string()});
   ASSERT_EQ(span.status, 0) << span.out << span.err;
 
-  for (const char* name :
-       {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "cp_re1e6_a4.png", "cp_re3e6_a4.png",
-        "cp_re3e6_a12.png", "bl_re1e6_a4.png", "bl_re3e6_a4.png", "span.png"}) {
-    SCOPED_TRACE(name);
-    const fs::path image = images / name;
-    ASSERT_TRUE(fs::exists(image));
-    const PngSize size = pngSize(image);
-    EXPECT_EQ(size.width, kWidth);
-    EXPECT_EQ(size.height, kHeight);
-    EXPECT_GT(fs::file_size(image), kDrawnBytes);
-  }
+  expectDrawnImages(images, {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "cp_re1e6_a4.png",
+                             "cp_re3e6_a4.png", "cp_re3e6_a12.png", "bl_re1e6_a4.png",
+                             "bl_re3e6_a4.png", "span.png"});
   EXPECT_FALSE(fs::exists(images / "bl_re3e6_a12.png")) << "no stations, no image";
 }
 
@@ -118,6 +124,26 @@ TEST(PolarPlots, LinesBreakWhereValuesOrAnglesAreMissing) {
       AERO_PYTHON, folder.path(), {"check.py", std::string(AERO_SOURCE_DIR) + "/plots"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "0.1 0.2 - 0.4 - 0.6 0.7\n");
+}
+
+// A polar of the coupled method: its own columns, the wake in the boundary-layer image.
+TEST(PolarPlots, CoupledPolarDrawsItsImages) {
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-plots-coupled");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
+  std::ostringstream out, err;
+  ASSERT_EQ(polar::runPolarCommand(
+                {"naca0012", "--method", "coupled", "--re", "1e6", "--alpha", "-2,0,2,4",
+                 "--panels", "80", "--distributions", "2", "-o", (folder / "polar").string()},
+                out, err, false),
+            0)
+      << err.str();
+  const fs::path images = folder / "images";
+  const test_support::ProgramOutcome plots = test_support::runProgram(
+      AERO_POLAR_PLOTS, folder.path(), {(folder / "polar").string(), "-o", images.string()});
+  ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
+  expectDrawnImages(images, {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "xtr_alpha.png",
+                             "cp_re1e6_a2.png", "bl_re1e6_a2.png"});
 }
 
 }  // namespace

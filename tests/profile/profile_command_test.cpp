@@ -7,11 +7,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "airfoil/run_driver.h"
+#include "common/channels.h"
+#include "common/report_writer.h"
+#include "common/run_error.h"
 #include "sections/coordinate_file.h"
+#include "sections/number_text.h"
 #include "sections/profile_limits.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
@@ -88,6 +95,87 @@ TEST_F(ProfileCommand, NacaSectionIsNormalisedAndChecked) {
   const sections::CoordinateFile file = sections::readCoordinateFile(read("n2412.dat"), "n2412");
   EXPECT_EQ(file.NIN, 61);
   EXPECT_EQ(file.PERFIL, "NACA 2412");
+}
+
+// The program and `profile check` take or refuse the same coordinate files: the database
+// files as they are (not the program's format) and imported, the bundled examples, the
+// NACA 0012 with its points in reverse order, and files the program takes with a warning
+// (leading edge off the origin, a trailing edge short of x = 100).
+TEST_F(ProfileCommand, CheckAndTheProgramTakeOrRefuseTheSameFiles) {
+  const auto programTakes = [](const std::string& coordinates) {
+    common::MemoryFileSystem files;
+    files.files()["DADOS"] = "c.dat\n0 0 0 0\n1\n3.0E6\n2.0\n0\n0\n";
+    files.files()["c.dat"] = coordinates;
+    common::MemoryChannel consoleChannel("console");
+    common::ReportWriter console(consoleChannel);
+    auto run = std::make_unique<airfoil::AirfoilRun>();
+    try {
+      const airfoil::RunOutcome outcome = airfoil::runAirfoil(*run, files, console);
+      return outcome != airfoil::RunOutcome::kBadProfile &&
+             outcome != airfoil::RunOutcome::kEndOfCoordinates;
+    } catch (const common::RunError&) {
+      return false;
+    }
+  };
+  const std::string naca0012 =
+      test_support::readFile(std::string(AERO_SOURCE_DIR) + "/examples/naca0012/naca0012.dat");
+  const sections::CoordinateFile n12 = sections::readCoordinateFile(naca0012, "naca0012");
+  // The same points written back in the program's layout after `change`.
+  const auto rewritten =
+      [&](const std::function<void(std::vector<double>&, std::vector<double>&)>& change) {
+        std::vector<double> x = n12.XIN, y = n12.YIN;
+        change(x, y);
+        std::string text = std::to_string(x.size()) + "\n";
+        for (const std::vector<double>* v : {&x, &y}) {
+          for (const double value : *v) text += sections::formatFixed(value, 6) + "\n";
+        }
+        return text + n12.PERFIL + "\n";
+      };
+
+  struct Row {
+    std::string name;
+    std::string text;
+    bool taken;
+    bool warned;  // `profile check` lists a warning
+  };
+  std::vector<Row> rows = {
+      {"naca0012.dat", naca0012, true, false},
+      {"naca2412.dat",
+       test_support::readFile(std::string(AERO_SOURCE_DIR) + "/examples/naca2412/naca2412.dat"),
+       true, false},
+      {"naca0012-reversed.dat", rewritten([](auto& x, auto& y) {
+         std::reverse(x.begin(), x.end());
+         std::reverse(y.begin(), y.end());
+       }),
+       false, false},
+      {"naca0012-raised.dat", rewritten([](auto&, auto& y) {
+         for (double& v : y) v += 0.5;
+       }),
+       true, true},
+      {"naca0012-short.dat", rewritten([](auto& x, auto&) {
+         for (double& v : x) v *= 0.995;
+       }),
+       true, true},
+  };
+  for (const auto& entry :
+       fs::directory_iterator(std::string(AERO_SOURCE_DIR) + "/tests/sections/data")) {
+    if (entry.path().extension() != ".dat") continue;
+    const std::string name = entry.path().filename().string();
+    rows.push_back({name, test_support::readFile(entry.path()), false, false});
+    std::ofstream(path(name), std::ios::binary) << rows.back().text;
+    if (run({"import", "@" + name, "-o", "@imported.dat"}) == 0) {
+      rows.push_back({"imported " + name, read("imported.dat"), true, false});
+    }
+  }
+  ASSERT_GT(rows.size(), 5u + 9u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ofstream(path("c.dat"), std::ios::binary) << row.text;
+    const int status = run({"check", "@c.dat"});
+    EXPECT_EQ(programTakes(row.text), row.taken);
+    EXPECT_EQ(status == 0, row.taken) << err_;
+    EXPECT_EQ(out_.find("warning:") != std::string::npos, row.warned) << out_;
+  }
 }
 
 struct StatusCase {

@@ -58,7 +58,8 @@ TEST(DatabaseFiles, EveryFileMeetsTheProgramLimitsAfterImport) {
       EXPECT_FALSE(section.report.perCent);
       const sections::CoordinateFile file = writtenFile(section.profile);
       EXPECT_EQ(file.NIN, 2 * points + 1);
-      const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
+      const std::vector<sections::ProfileLimitViolation> violations =
+          sections::checkProfileLimits(file);
       EXPECT_TRUE(violations.empty()) << sections::describeViolations(violations);
       if (points == sections::kDefaultSurfacePoints) {
         EXPECT_LT(section.report.normalisation.maxDeviation, d.deviation);

@@ -120,7 +120,8 @@ TEST(NacaSections, EverySectionMeetsTheProgramLimitsAfterNormalisation) {
       const sections::NormalisedSection normalised = sections::nacaProfile(section, 40);
       const sections::CoordinateFile file =
           sections::readCoordinateFile(sections::writeCoordinateFile(normalised.profile), "naca");
-      const std::vector<sections::LimitViolation> violations = sections::checkProfileLimits(file);
+      const std::vector<sections::ProfileLimitViolation> violations =
+          sections::checkProfileLimits(file);
       EXPECT_TRUE(violations.empty()) << sections::describeViolations(violations);
       const sections::NormalisationReport& r = normalised.report;
       const bool cambered = section.fiveDigit || section.camber > 0.0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace {
 
 using sections::CoordinateFile;
-using sections::LimitRule;
+using sections::ProfileLimit;
 
 CoordinateFile fileOf(std::vector<double> x, std::vector<double> y, std::string name = "TEST") {
   CoordinateFile file;
@@ -23,9 +24,11 @@ CoordinateFile fileOf(std::vector<double> x, std::vector<double> y, std::string 
   return file;
 }
 
-std::set<LimitRule> rulesBroken(const CoordinateFile& file) {
-  std::set<LimitRule> rules;
-  for (const sections::LimitViolation& v : sections::checkProfileLimits(file)) rules.insert(v.rule);
+std::set<ProfileLimit> rulesBroken(const CoordinateFile& file) {
+  std::set<ProfileLimit> rules;
+  for (const sections::ProfileLimitViolation& v : sections::checkProfileLimits(file)) {
+    rules.insert(v.limit);
+  }
   return rules;
 }
 
@@ -33,7 +36,7 @@ struct LimitCase {
   const char* what;
   std::vector<double> x;
   std::vector<double> y;
-  std::set<LimitRule> broken;
+  std::set<ProfileLimit> broken;
 };
 
 TEST(ProfileLimits, EachBrokenLimitIsNamed) {
@@ -42,6 +45,10 @@ TEST(ProfileLimits, EachBrokenLimitIsNamed) {
   const std::vector<double> y = {-0.1, -3, -2, -0.7, 0, 1, 2.5, 5, 0.1};
   const auto with = [](std::vector<double> v, std::size_t i, double value) {
     v[i] = value;
+    return v;
+  };
+  const auto reversed = [](std::vector<double> v) {
+    std::reverse(v.begin(), v.end());
     return v;
   };
   std::vector<double> wideX = {0.0}, wideY = {0.0};  // 51 knots per side: 103 points
@@ -53,38 +60,48 @@ TEST(ProfileLimits, EachBrokenLimitIsNamed) {
   }
   const std::vector<LimitCase> cases = {
       {"a profile the program can take", x, y, {}},
-      {"the leading edge off the origin", x, with(y, 4, 0.01), {LimitRule::kLeadingEdge}},
-      {"a repeated leading edge: the first is the leading edge, the second does not grow",
+      {"the leading edge off the origin (a warning)",
+       x,
+       with(y, 4, 0.01),
+       {ProfileLimit::kLeadingEdgeOffOrigin}},
+      {"a repeated leading edge: the second is the first EXTRADORSO knot, on the nose axis",
        with(x, 3, 0.0),
        with(y, 3, 0.0),
-       {LimitRule::kGrowingAbscissae, LimitRule::kNoseFit}},
+       {ProfileLimit::kNoseFit}},
       {"an EXTRADORSO point behind its neighbour",
        with(x, 6, 0.9),
        y,
-       {LimitRule::kGrowingAbscissae}},
+       {ProfileLimit::kUpperAbscissae}},
       {"abscissae that differ only beyond 32-bit precision",
        with(x, 7, 99.999999),
        y,
-       {LimitRule::kGrowingAbscissae}},
-      {"an INTRADORSO ending before x = 100", with(x, 0, 99.9), y, {LimitRule::kTrailingEdge}},
+       {ProfileLimit::kUpperAbscissae}},
+      {"an INTRADORSO ending before x = 100 (a warning)",
+       with(x, 0, 99.9),
+       y,
+       {ProfileLimit::kTrailingEdgeNot100}},
       {"two points on the INTRADORSO (enough for the nose fit, not for the spline)",
        {100, 1, 0, 1, 4, 50, 100},
        {-0.1, -0.7, 0, 1, 2.5, 5, 0.1},
-       {LimitRule::kSurfaceKnots}},
+       {ProfileLimit::kTooFewKnots}},
       {"fitting points on the nose axis",
        x,
        {-0.1, -3, -2, 0, 0, 0, 2, 5, 0.1},
-       {LimitRule::kNoseFit}},
+       {ProfileLimit::kNoseFit}},
       {"two fitting points with the same nose-frame ordinate",
        {100, 50, 4, 1, 0, 1.5, 5, 50, 100},
        {-0.1, -3, -2, -0.5, 0, -0.5, 1, 5, 0.1},
-       {LimitRule::kNoseFit}},
-      {"more than 101 points", wideX, wideY, {LimitRule::kPointCount}},
+       {ProfileLimit::kNoseFit}},
+      {"more than 101 points", wideX, wideY, {ProfileLimit::kPointCount}},
+      {"the points in reverse order", x, reversed(y), {ProfileLimit::kWrongWayRound}},
   };
   for (const LimitCase& c : cases) {
     EXPECT_EQ(rulesBroken(fileOf(c.x, c.y)), c.broken) << c.what;
   }
-  EXPECT_EQ(rulesBroken(fileOf(x, y, "   ")), std::set<LimitRule>{LimitRule::kName});
+  // Only the refusals make the program refuse: the warnings leave it the file.
+  EXPECT_FALSE(
+      sections::refusedByProgram(sections::checkProfileLimits(fileOf(x, with(y, 4, 0.01)))));
+  EXPECT_TRUE(sections::refusedByProgram(sections::checkProfileLimits(fileOf(x, reversed(y)))));
 }
 
 TEST(CoordinateFile, WritesTheProgramLayout) {

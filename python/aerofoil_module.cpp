@@ -1,0 +1,219 @@
+// aerofoil._core: the programs' libraries seen from Python. The module holds no rule of
+// its own: a polar is the request the polar command builds from the same options
+// (polar::polarRequest, which checks them), run and written as the command's
+// polar.csv; a profile is what the polar tool loads; and a wing is the wing program's
+// dialogue answered from memory. Every call releases the GIL while C++ runs, and every error of
+// the libraries comes back as a Python exception carrying the tool's message.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/channels.h"
+#include "common/command_line.h"
+#include "common/record_reader.h"
+#include "common/report_writer.h"
+#include "common/run_error.h"
+#include "polar/polar_command.h"
+#include "polar/polar_options.h"
+#include "polar/polar_output.h"
+#include "polar/polar_sweep.h"
+#include "sections/coordinate_file.h"
+#include "sections/profile_normalisation.h"
+#include "sections/starting_deck.h"
+#include "wing/lifting_line.h"
+#include "wing/wing_dialogue.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Shortest text that reads back as the same double, as the console answers are read.
+std::string shortest(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+py::array_t<double> array(const std::vector<double>& values) {
+  py::array_t<double> out(static_cast<py::ssize_t>(values.size()));
+  auto view = out.mutable_unchecked<1>();
+  for (std::size_t i = 0; i < values.size(); ++i) view(static_cast<py::ssize_t>(i)) = values[i];
+  return out;
+}
+
+// polar.csv of the request `options` describes, computed on `threads` threads (0: one a
+// core), with the profile's description and the warnings the runs wrote: (csv, report,
+// messages). Throws common::UsageError or common::RunError with the command's message.
+py::tuple polarCsvOf(const polar::PolarOptions& options, unsigned threads) {
+  std::string csv, report, messages;
+  {
+    py::gil_scoped_release release;
+    const polar::PolarRequest request = polar::polarRequest(options);
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<polar::PolarPoint> points = polar::runPolar(request, threads);
+    csv = polar::polarCsv(request, points);
+    report =
+        request.profile.origin + ": " + request.profile.name + "\n" + request.profile.description;
+    for (const polar::PolarPoint& point : points) messages += point.console;
+  }
+  return py::make_tuple(py::str(csv), py::bytes(report), py::bytes(messages));
+}
+
+// The profile the polar tool loads from `argument` (a file or a NACA designation).
+py::dict loadProfile(const std::string& argument, const std::string& name, int surfacePoints) {
+  if (surfacePoints < sections::kMinSurfacePoints || surfacePoints > sections::kMaxSurfacePoints) {
+    throw common::RunError("points takes a whole number from " +
+                           std::to_string(sections::kMinSurfacePoints) + " to " +
+                           std::to_string(sections::kMaxSurfacePoints));
+  }
+  polar::PolarProfile profile;
+  sections::CoordinateFile file;
+  std::vector<double> x, y;
+  {
+    py::gil_scoped_release release;
+    profile = polar::loadPolarProfile(argument, name, surfacePoints);
+    file = sections::readCoordinateFile(profile.coordinateText, profile.origin);
+    for (const sections::Point& p : sections::seligPointsOf(file)) {
+      x.push_back(p.x);
+      y.push_back(p.y);
+    }
+  }
+  const char* source = "";
+  switch (profile.source) {
+    case polar::ProfileSource::kCoordinateFile:
+      source = "coordinate-file";
+      break;
+    case polar::ProfileSource::kSelig:
+      source = "selig";
+      break;
+    case polar::ProfileSource::kLednicer:
+      source = "lednicer";
+      break;
+    case polar::ProfileSource::kNaca:
+      source = "naca";
+      break;
+  }
+  py::dict result;
+  result["source"] = source;
+  result["origin"] = profile.origin;
+  result["name"] = py::bytes(profile.name);
+  result["coordinate_text"] = py::bytes(profile.coordinateText);
+  result["report"] = py::bytes(profile.description);
+  result["x"] = array(x);
+  result["y"] = array(y);
+  return result;
+}
+
+// The wing program's computation for one set of answers, in the dialogue's units.
+py::dict solveWing(double semiSpan, double tipChord, double twistRoot, double twistTip,
+                   double liftSlope, double zeroLiftAngle, double alpha) {
+  wing::WingInput input;
+  wing::LiftingLineSolution solution;
+  wing::SpanTable table;
+  std::string console;
+  {
+    py::gil_scoped_release release;
+    // The answers go through the dialogue, so that every answer is refused exactly as
+    // the program refuses it.
+    std::string answers;
+    for (double v : {semiSpan, tipChord, twistRoot, twistTip, liftSlope, zeroLiftAngle, alpha}) {
+      answers += shortest(v) + "\n";
+    }
+    common::MemoryLineSource source("the answers", answers);
+    common::RecordReader reader(source);
+    common::MemoryChannel consoleChannel("the console");
+    common::ReportWriter writer(consoleChannel);
+    input = wing::askWingInput(reader, writer);
+    const wing::WingGeometry geometry(input);
+    solution = wing::solveLiftingLine(geometry);
+    table = wing::spanTable(solution, geometry);
+    wing::requireFiniteResults(solution, table);
+    consoleChannel.clear();
+    wing::printWingResults(writer, geometry, solution);
+    console = consoleChannel.text();
+  }
+  const wing::WingGeometry geometry(input);
+  std::vector<double> G, Y, THETA, GAMMA, C_L, ALPHA_G, ALPHA_EFF, ALPHA_I;
+  for (int j = 1; j <= wing::kTerms; ++j) G.push_back(solution.G(j));
+  for (const wing::SpanStation& st : table) {
+    Y.push_back(st.Y);
+    THETA.push_back(st.THETA);
+    GAMMA.push_back(st.GAMMA);
+    C_L.push_back(st.C_L);
+    ALPHA_G.push_back(st.ALPHA_G);
+    ALPHA_EFF.push_back(st.ALPHA_EFF);
+    ALPHA_I.push_back(st.ALPHA_I);
+  }
+  py::dict result;
+  result["CL"] = solution.CL;
+  result["CDI"] = solution.CDI;
+  result["E"] = solution.E;
+  result["S"] = geometry.S;
+  result["AR"] = geometry.AR;
+  result["G"] = array(G);
+  result["y"] = array(Y);
+  result["theta"] = array(THETA);
+  result["gamma"] = array(GAMMA);
+  result["cl"] = array(C_L);
+  result["alpha_g"] = array(ALPHA_G);
+  result["alpha_eff"] = array(ALPHA_EFF);
+  result["alpha_i"] = array(ALPHA_I);
+  result["console"] = py::bytes(console);
+  return result;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+  m.doc() = "The airfoil, polar and wing libraries, in-process.";
+  // A refused input, an unreadable file: the tool's message as a ValueError.
+  const auto runError = py::register_exception<common::RunError>(m, "RunError", PyExc_ValueError);
+  py::register_exception<common::UsageError>(m, "UsageError", runError.ptr());
+  // The fields carry the names of the Python options, which are the command's options
+  // with '_' for '-'.
+  py::class_<polar::PolarOptions>(m, "PolarOptions")
+      .def(py::init<>())
+      .def_property(
+          "method",
+          [](const polar::PolarOptions& o) { return std::string(polar::methodName(o.method)); },
+          [](polar::PolarOptions& o, const std::string& text) {
+            const std::optional<polar::Method> method = polar::methodNamed(text);
+            if (!method) throw common::UsageError("--method: no method named '" + text + "'");
+            o.method = *method;
+          })
+      .def_readwrite("profile", &polar::PolarOptions::profile)
+      .def_readwrite("name", &polar::PolarOptions::name)
+      .def_readwrite("points", &polar::PolarOptions::surfacePoints)
+      .def_readwrite("re", &polar::PolarOptions::reynolds)
+      .def_readwrite("alpha", &polar::PolarOptions::angles)
+      .def_readwrite("transition", &polar::PolarOptions::transition)
+      .def_readwrite("xtr_upper", &polar::PolarOptions::upperTransition)
+      .def_readwrite("xtr_lower", &polar::PolarOptions::lowerTransition)
+      .def_readwrite("ncrit", &polar::PolarOptions::ncrit)
+      .def_readwrite("panels", &polar::PolarOptions::panels)
+      .def_readwrite("mach", &polar::PolarOptions::mach);
+  m.def("check_polar_options", &polar::checkPolarOptions, py::arg("options"),
+        "Refuses options the polar command refuses, with its message; reads no file.");
+  m.def("polar_csv", &polarCsvOf, py::arg("options"), py::arg("threads"),
+        "polar.csv of a request, as the polar command writes it: (csv, report, messages).");
+  m.def("angle_list", &sections::parseAngleList, py::arg("text"),
+        "The angles of a list text as the polar command reads --alpha: a,b,c or first:last:step.");
+  m.def("load_profile", &loadProfile, py::arg("argument"), py::arg("name"),
+        py::arg("surface_points"),
+        "The profile the polar tool loads: a file or a NACA designation.");
+  m.def("wing", &solveWing, py::arg("semi_span"), py::arg("tip_chord"), py::arg("twist_root"),
+        py::arg("twist_tip"), py::arg("lift_slope"), py::arg("zero_lift_angle"), py::arg("alpha"),
+        "The lifting-line solution of the wing program for one set of answers.");
+  m.def("version", &polar::programVersion, "The project's version.");
+  m.attr("DEFAULT_SURFACE_POINTS") = sections::kDefaultSurfacePoints;
+}

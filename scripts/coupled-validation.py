@@ -1,0 +1,327 @@
+#!/usr/bin/env python3
+"""The coupled method (polar --method coupled) beside the XFOIL peer and Ladson's tunnel data.
+
+Usage: scripts/coupled-validation.py [--build DIR] [--scratch DIR] [--write FILE]
+                                     [--runner PATH] [--threads N] [--keep-peer]
+
+For every airfoil of the shared airfoil folder (database files; a file the importer
+refuses is listed and skipped) the script imports the coordinate file with
+`profile import`, exports the same coordinates with `profile export --selig` for the
+peer, runs `polar FILE --method coupled` and the peer (Ncrit 9, 200 iterations) over
+the same grid (Re 2e5, 1e6, 3e6; alpha -4..14 deg by 1), and writes a Markdown page:
+
+  * converged points, ours and the peer's, per airfoil and Reynolds number;
+  * CL, CD, CM and transition differences before the stall: at the angles where both
+    converged, up to 2 deg below the angle of the peer's largest CL in the grid;
+  * CLmax (the largest CL of the converged points) of both, with its angle;
+  * NACA 0012 against Ladson (NASA TM-4074, 1988): free transition at Re 2, 3.94 and
+    5.97 million and transition fixed at x/c 0.05 (80 grit) at Re 6 million, at the
+    tunnel's angles and Mach 0.15, ours and the peer's beside the measurements.
+
+The page names the commit it measured (git describe of the source tree). Only the
+standard library is used, so any python3 runs it.
+"""
+
+import argparse
+import csv
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+SHARED = os.path.normpath(os.path.join(SOURCE, "..", "shared"))
+REYNOLDS = [2e5, 1e6, 3e6]
+ALPHAS = list(range(-4, 15))
+NCRIT = 9
+PEER_SECONDS = 150  # a peer run (one Reynolds number) that takes longer is ended
+STALL_MARGIN = 2.0  # [deg] below the peer's CLmax angle, the "before stall" range
+TUNNEL_MACH = 0.15
+
+
+def run(args, cwd=None, stdin=None, timeout=None):
+    return subprocess.run(args, cwd=cwd, input=stdin, capture_output=True, text=True,
+                          timeout=timeout, check=False)
+
+
+def commit():
+    result = run(["git", "-C", SOURCE, "describe", "--always", "--dirty"])
+    return result.stdout.strip() or "unknown"
+
+
+def re_text(re):
+    mantissa, exponent = ("%e" % re).split("e")
+    return "%ge%d" % (float(mantissa), int(exponent))
+
+
+# --- ours ---------------------------------------------------------------------------
+
+def ours(build, coordinates, folder, reynolds, alphas, threads, extra=()):
+    """polar.csv rows of `polar --method coupled` keyed by (Re, alpha): dicts."""
+    alpha_list = ",".join("%g" % a for a in alphas)
+    args = [os.path.join(build, "polar", "polar"), coordinates, "--method", "coupled",
+            "--re", ",".join(re_text(r) for r in reynolds), "--alpha", alpha_list,
+            "--threads", str(threads), "-o", folder, "--force"] + list(extra)
+    result = run(args)
+    rows = {}
+    path = os.path.join(folder, "polar.csv")
+    if not os.path.exists(path):
+        sys.stderr.write("polar refused %s: %s\n" % (coordinates, result.stderr.strip()))
+        return rows
+    with open(path, encoding="utf-8", newline="") as file:
+        for row in csv.DictReader(file):
+            key = (float(row["RE"]), float(row["ALFA"]))
+            rows[key] = row
+    return rows
+
+
+def ours_values(rows):
+    values = {}
+    for key, row in rows.items():
+        if row["status"] == "converged":
+            values[key] = dict(CL=float(row["CL"]), CD=float(row["CD"]), CM=float(row["CM"]),
+                               xtr_upper=float(row["xtr_upper"]),
+                               xtr_lower=float(row["xtr_lower"]))
+    return values
+
+
+# --- the peer -----------------------------------------------------------------------
+
+KEEP_PEER = False  # --keep-peer: read the peer polars already in the scratch folder
+
+
+def peer(runner, selig, folder, re, alphas, mach=0.0, xtr=None):
+    """The peer's converged points {alpha: values} for one Reynolds number."""
+    polar = os.path.join(folder, "peer-re%s.txt" % re_text(re))
+    if KEEP_PEER and os.path.exists(polar):
+        return read_peer(polar)
+    if os.path.exists(polar):
+        os.remove(polar)
+    vpar = "VPAR\nN %d\n" % NCRIT
+    if xtr is not None:
+        vpar += "XTR %g %g\n" % (xtr, xtr)
+    angles = "".join("ALFA %g\n" % a for a in sorted(alphas))
+    script = ("PLOP\nG\n\nLOAD %s\nPANE\nOPER\nVISC %g\nMACH %g\n%s\nITER 200\nPACC\n%s\n\n"
+              "%sPACC\n\nQUIT\n" % (selig, re, mach, vpar, os.path.basename(polar), angles))
+    try:
+        run([runner], cwd=folder, stdin=script, timeout=PEER_SECONDS)
+    except subprocess.TimeoutExpired:
+        sys.stderr.write("the peer took too long on %s at Re %g\n" % (selig, re))
+    return read_peer(polar)
+
+
+def read_peer(polar):
+    values = {}
+    if not os.path.exists(polar):
+        return values
+    with open(polar, encoding="latin-1") as file:
+        lines = file.read().splitlines()
+    table = False
+    for line in lines:
+        if line.strip().startswith("------"):
+            table = True
+            continue
+        fields = line.split()
+        if table and len(fields) >= 7:
+            a = float(fields[0])
+            values[a] = dict(CL=float(fields[1]), CD=float(fields[2]), CM=float(fields[4]),
+                             xtr_upper=float(fields[5]), xtr_lower=float(fields[6]))
+    return values
+
+
+def peer_at(values, alpha):
+    """The peer's point at `alpha` (its table holds three decimals)."""
+    for a, v in values.items():
+        if abs(a - alpha) < 5e-4:
+            return v
+    return None
+
+
+# --- the page -----------------------------------------------------------------------
+
+def table(header, rows):
+    text = "| " + " | ".join(header) + " |\n|" + "---|" * len(header) + "\n"
+    for row in rows:
+        text += "| " + " | ".join(row) + " |\n"
+    return text + "\n"
+
+
+def mean(values):
+    return sum(values) / len(values) if values else float("nan")
+
+
+def number(value, digits):
+    return "-" if value is None or math.isnan(value) else "%.*f" % (digits, value)
+
+
+def clmax(points):
+    """(CLmax, alpha) of {alpha: values}; (nan, nan) when empty."""
+    if not points:
+        return float("nan"), float("nan")
+    alpha = max(points, key=lambda a: points[a]["CL"])
+    return points[alpha]["CL"], alpha
+
+
+def compare_grid(build, runner, scratch, threads):
+    airfoils = sorted(f for f in os.listdir(os.path.join(SHARED, "data", "airfoils"))
+                      if f.endswith(".dat"))
+    counts, differences, maxima, skipped = [], [], [], []
+    for name in airfoils:
+        stem = name[:-4]
+        folder = os.path.join(scratch, stem)
+        os.makedirs(folder, exist_ok=True)
+        coordinates = os.path.join(folder, stem + ".dat")
+        selig = stem + ".selig"
+        imported = run([os.path.join(build, "profile", "profile"), "import",
+                        os.path.join(SHARED, "data", "airfoils", name), "-o", coordinates])
+        if imported.returncode != 0:
+            skipped.append((name, (imported.stderr.strip().splitlines() or ["refused"])[-1]))
+            continue
+        run([os.path.join(build, "profile", "profile"), "export", coordinates, "--selig",
+             os.path.join(folder, selig)])
+        rows = ours(build, coordinates, os.path.join(folder, "ours"), REYNOLDS, ALPHAS, threads)
+        mine = ours_values(rows)
+        for re in REYNOLDS:
+            theirs = peer(runner, selig, folder, re, ALPHAS)
+            ours_re = {a: mine[(re, a)] for a in ALPHAS if (re, a) in mine}
+            counts.append([stem, re_text(re), "%d/%d" % (len(ours_re), len(ALPHAS)),
+                           "%d/%d" % (len(theirs), len(ALPHAS))])
+            peak, peak_alpha = clmax(theirs)
+            mine_peak, mine_alpha = clmax(ours_re)
+            maxima.append([stem, re_text(re), number(mine_peak, 3), number(mine_alpha, 0),
+                           number(peak, 3), number(peak_alpha, 0)])
+            limit = (peak_alpha if not math.isnan(peak_alpha) else max(ALPHAS)) - STALL_MARGIN
+            d = {k: [] for k in ("CL", "CD", "CM", "xtr_upper", "xtr_lower")}
+            for a in ALPHAS:
+                if a > limit or a not in ours_re:
+                    continue
+                p = peer_at(theirs, a)
+                if p is None:
+                    continue
+                o = ours_re[a]
+                d["CL"].append(abs(o["CL"] - p["CL"]))
+                d["CD"].append(abs(o["CD"] - p["CD"]) / p["CD"] * 100.0)
+                d["CM"].append(abs(o["CM"] - p["CM"]))
+                d["xtr_upper"].append(abs(o["xtr_upper"] - p["xtr_upper"]))
+                d["xtr_lower"].append(abs(o["xtr_lower"] - p["xtr_lower"]))
+            differences.append([stem, re_text(re), str(len(d["CL"])),
+                                number(mean(d["CL"]), 4), number(max(d["CL"], default=None), 4),
+                                number(mean(d["CD"]), 1), number(max(d["CD"], default=None), 1),
+                                number(mean(d["CM"]), 4), number(mean(d["xtr_upper"]), 3),
+                                number(mean(d["xtr_lower"]), 3)])
+    return counts, differences, maxima, skipped
+
+
+def read_tunnel(path):
+    points = []
+    with open(path, encoding="utf-8") as file:
+        lines = [line for line in file if not line.startswith("#")]
+    for row in csv.DictReader(lines):
+        get = lambda k: float(row[k]) if row.get(k, "").strip() else None
+        points.append(dict(re=float(row["re"]), alpha=float(row["alpha_deg"]), cl=get("cl"),
+                           cd=get("cd"), cm=get("cm")))
+    return points
+
+
+def compare_tunnel(build, runner, scratch, threads):
+    folder = os.path.join(scratch, "ladson")
+    os.makedirs(folder, exist_ok=True)
+    coordinates = os.path.join(folder, "n0012.dat")
+    run([os.path.join(build, "profile", "profile"), "import",
+         os.path.join(SHARED, "data", "airfoils", "n0012.dat"), "-o", coordinates])
+    run([os.path.join(build, "profile", "profile"), "export", coordinates, "--selig",
+         os.path.join(folder, "n0012.selig")])
+    tunnel = os.path.join(SHARED, "data", "tunnel")
+    cases = [("free transition", "naca0012_ladson1988-free.csv", None),
+             ("fixed at x/c 0.05 (80 grit)", "naca0012_ladson1988-tripped-80grit.csv", 5.0)]
+    rows = []
+    for label, name, trip in cases:
+        data = read_tunnel(os.path.join(tunnel, name))
+        for re in sorted({p["re"] for p in data}):
+            at_re = [p for p in data if p["re"] == re]
+            alphas = [p["alpha"] for p in at_re]
+            extra = ["--mach", "%g" % TUNNEL_MACH]
+            if trip is not None:
+                extra += ["--xtr-upper", "%g" % trip, "--xtr-lower", "%g" % trip]
+            sub = os.path.join(folder, "%s-%s" % ("free" if trip is None else "trip", re_text(re)))
+            mine = ours_values(ours(build, coordinates, sub, [re], alphas, threads, extra))
+            theirs = peer(runner, "n0012.selig", folder, re, alphas, TUNNEL_MACH,
+                          None if trip is None else trip / 100.0)
+            for p in at_re:
+                o = mine.get((re, p["alpha"]))
+                x = peer_at(theirs, round(p["alpha"], 3))
+                rows.append([label, re_text(re), "%.2f" % p["alpha"],
+                             number(p["cl"], 3), number(o and o["CL"], 3),
+                             number(x and x["CL"], 3), number(p["cd"], 5),
+                             number(o and o["CD"], 5), number(x and x["CD"], 5),
+                             number(p["cm"], 4), number(o and o["CM"], 4),
+                             number(x and x["CM"], 4)])
+    return rows
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", default=os.path.join(SOURCE, "build", "release"))
+    parser.add_argument("--scratch", default=None)
+    parser.add_argument("--write", default=os.path.join(SOURCE, "docs", "validation-coupled.md"))
+    parser.add_argument("--runner", default=os.environ.get(
+        "RUN_XFOIL", os.path.join(SHARED, "tools", "run-xfoil")))
+    parser.add_argument("--threads", type=int, default=2)
+    parser.add_argument("--keep-peer", action="store_true",
+                        help="reuse the peer polars of an earlier run in --scratch (they do "
+                        "not depend on this program)")
+    args = parser.parse_args()
+    global KEEP_PEER
+    KEEP_PEER = args.keep_peer
+    measured = commit()  # before the long runs: the tree the build was made from
+    scratch = args.scratch or tempfile.mkdtemp(prefix="coupled-validation-")
+    os.makedirs(scratch, exist_ok=True)
+    counts, differences, maxima, skipped = compare_grid(args.build, args.runner, scratch,
+                                                        args.threads)
+    tunnel = compare_tunnel(args.build, args.runner, scratch, args.threads)
+
+    page = "# Validation of the coupled method\n\n"
+    page += ("Measured at commit `%s` by `scripts/coupled-validation.py`; the coupled solver is "
+             "still being improved, so these numbers are a snapshot: run the script again for "
+             "the current ones.\n\n" % measured)
+    page += ("Grid: Re 2e5, 1e6, 3e6; alpha -4..14 deg by 1; Ncrit 9; Mach 0. Ours: `polar FILE "
+             "--method coupled` on the coordinate file `profile import` made of each shared "
+             "airfoil; the peer (XFOIL through shared/tools/run-xfoil, 200 iterations, its own "
+             "repanelling) on the same coordinates exported with `profile export --selig`; a peer "
+             "run (one airfoil and Reynolds number) still running after %d s is ended and keeps "
+             "the points it finished.\n\n" % PEER_SECONDS)
+    if skipped:
+        page += "Not imported (refused as the importer should): " + "; ".join(
+            "`%s` (%s)" % s for s in skipped) + ".\n\n"
+    total = lambda column: sum(int(row[column].split("/")[0]) for row in counts)
+    page += ("## Converged points\n\nIn all: ours %d, the peer %d of %d. The peer's runs start "
+             "cold at -4 deg and go up; where its first points fail it may converge nowhere "
+             "(or hang, and be ended).\n\n" % (total(2), total(3), len(counts) * len(ALPHAS)))
+    page += table(["airfoil", "Re", "ours", "peer"], counts)
+    page += ("## Differences before the stall\n\nAt the angles where both converged, up to %g deg "
+             "below the angle of the peer's CLmax in the grid: mean and largest |dCL|, mean and "
+             "largest |dCD| in per cent of the peer's CD, mean |dCM|, mean |dx_tr| (x/c) on the "
+             "upper and lower surface.\n\n" % STALL_MARGIN)
+    page += table(["airfoil", "Re", "points", "mean dCL", "max dCL", "mean dCD %", "max dCD %",
+                   "mean dCM", "dxtr up", "dxtr low"], differences)
+    page += ("## CLmax in the grid\n\nThe largest CL among the converged points and its angle "
+             "[deg] (at 14 deg: the grid's end, not a stall).\n\n")
+    page += table(["airfoil", "Re", "ours CLmax", "at", "peer CLmax", "at"], maxima)
+    page += ("## NACA 0012 against Ladson's tunnel data\n\nLadson, NASA TM-4074 (1988), Langley "
+             "LTPT, M 0.15 (shared/data/tunnel). Ours and the peer at the tunnel's angles, Mach "
+             "0.15, Ncrit 9; fixed transition as forced transition at x/c 0.05 on both surfaces. "
+             "`-`: not converged (or not measured).\n\n")
+    page += table(["transition", "Re", "alpha", "cl tunnel", "CL ours", "CL peer", "cd tunnel",
+                   "CD ours", "CD peer", "cm tunnel", "CM ours", "CM peer"], tunnel)
+    with open(args.write, "w", encoding="utf-8") as file:
+        file.write(page)
+    print("wrote %s (scratch %s)" % (args.write, scratch))
+    if not args.scratch:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,204 @@
+// polar --method coupled end to end: its files and statuses, the same bytes on one
+// thread and two, the options of one method refused with the other, and a stopped or
+// cut sweep resumed to the bytes of an uninterrupted one.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "polar/polar_command.h"
+#include "support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::readFile;
+using test_support::writeFile;
+
+using Folder = test_support::FolderFiles;  // file name -> bytes
+using test_support::folderFiles;
+using test_support::lines;
+
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> result;
+  std::istringstream stream(line);
+  std::string field;
+  while (std::getline(stream, field, ',')) result.push_back(field);
+  return result;
+}
+
+class PolarCoupled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = fs::temp_directory_path() /
+              ("polar_coupled_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  int run(std::vector<std::string> args, const std::function<int()>& interruption = nullptr) {
+    std::ostringstream out, err;
+    const int status = polar::runPolarCommand(args, out, err, false, interruption);
+    out_ = out.str();
+    err_ = err.str();
+    return status;
+  }
+
+  fs::path folder_;
+  std::string out_, err_;
+};
+
+// Two Reynolds numbers of four angles each: both chains (up from 0 deg, down from -2)
+// and both ways of sharing two threads (between Reynolds numbers, within one). 80 panels
+// keep the Newton systems small enough for the sanitizer builds.
+const std::vector<std::string> kRequest = {"naca0012", "--method",        "coupled", "--re",
+                                           "1e6,3e6",  "--alpha",         "-2:4:2",  "--panels",
+                                           "80",       "--distributions", "2"};
+
+std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
+  Folder first;
+  for (const char* threads : {"1", "2"}) {
+    const fs::path out = folder_ / threads;
+    ASSERT_EQ(run(with(kRequest, {"--threads", threads, "-o", out.string()})), 0) << err_;
+    const Folder files = folderFiles(out);
+    if (first.empty()) {
+      first = files;
+    } else {
+      EXPECT_EQ(files, first);
+    }
+  }
+  // 2 tables, CSV, JSON Lines, journal, profile, CP and BL at 2 deg x 2
+  ASSERT_EQ(first.size(), 10u);
+  for (const auto& [name, text] : first) {
+    for (const char* bad : {"nan", "inf", "NaN", "Inf"}) {
+      EXPECT_EQ(text.find(bad), std::string::npos) << name << " holds " << bad;
+    }
+  }
+
+  const std::vector<std::string> csv = lines(first.at("polar.csv"));
+  ASSERT_EQ(csv.size(), 9u);
+  EXPECT_EQ(csv[0],
+            "RE,ALFA,method,status,iterations,residual,CL,CD,CDp,CDf,CM,xtr_upper,xtr_lower,ncrit,"
+            "xtrf_upper,xtrf_lower,panels,mach,profile,version");
+  const std::vector<std::string> columns = fields(csv[0]);
+  std::size_t converged = 0;
+  for (std::size_t k = 1; k < csv.size(); ++k) {
+    std::vector<std::string> row = fields(csv[k]);
+    row.resize(columns.size());
+    EXPECT_EQ(row[2], "coupled");
+    if (row[3] != "converged") {
+      EXPECT_EQ(row[6], "") << "values of a point that did not converge: " << csv[k];
+      continue;
+    }
+    ++converged;
+    // Attached flow on a symmetric section: CL of the sign of alpha, positive drag.
+    const double alpha = std::stod(row[1]);
+    const double CL = std::stod(row[6]);
+    EXPECT_TRUE(alpha == 0.0 ? std::abs(CL) < 1e-3 : CL * alpha > 0.0) << csv[k];
+    EXPECT_GT(std::stod(row[7]), 0.0) << csv[k];
+  }
+  EXPECT_GE(converged, 6u) << first.at("polar.csv");
+  EXPECT_NE(first.at("polar.jsonl").find("\"panels\":80"), std::string::npos);
+
+  // The peer's table layout: Ncrit in the Mach line, one row a converged point.
+  const std::string table = first.at("polar_re1e6.txt");
+  const std::vector<std::string> rows = lines(table);
+  ASSERT_GE(rows.size(), 12u);
+  EXPECT_EQ(rows[8], " Mach =   0.000     Re =     1.000 e 6     Ncrit =   9.000");
+  EXPECT_EQ(rows[10], "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr");
+  EXPECT_EQ(first.at("polar.jsonl").find("{\"record\":\"polar\""), 0u);
+  EXPECT_NE(first.at("polar.jsonl").find("\"method\":\"coupled\""), std::string::npos);
+
+  // The boundary layer of both surfaces and of the wake.
+  const std::string bl = first.at("bl_re1e6_a2.csv");
+  EXPECT_EQ(lines(bl).at(0),
+            "RE,ALFA,surface,station,x,y,s,Ue,dstar,theta,H,Cf,N_or_Ctau,turbulent");
+  for (const char* surface : {",upper,", ",lower,", ",wake,"}) {
+    EXPECT_NE(bl.find(surface), std::string::npos) << surface;
+  }
+  EXPECT_EQ(lines(first.at("cp_re3e6_a2.csv")).at(0), "RE,ALFA,node,surface,x,y,Cp");
+}
+
+TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--method", "coupled", "--transition", "1"}, "--transition goes with --method classic"},
+      {{"--ncrit", "9"}, "--ncrit goes with --method coupled only"},
+      {{"--method", "classic", "--panels", "120"}, "--panels goes with --method coupled only"},
+      {{"--mach", "0.3"}, "--mach goes with --method coupled only"},
+      {{"--method", "panel"}, "--method is classic or coupled, not 'panel'"},
+      {{"--method", "coupled", "--ncrit", "0"}, "--ncrit takes a positive number"},
+      {{"--method", "coupled", "--panels", "8"}, "--panels takes a whole number from"},
+      {{"--method", "coupled", "--mach", "1"}, "--mach is 0 or more and below"},
+      {{"--method", "coupled", "--xtr-upper", "120"}, "--xtr-upper is 0 to 100"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> args =
+        with(with({"naca0012", "--re", "1e6", "--alpha", "0"}, c.options),
+             {"-o", (folder_ / "out").string()});
+    EXPECT_EQ(run(args), 2) << c.message;
+    EXPECT_EQ(err_.rfind("polar: ", 0), 0u) << err_;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(folder_ / "out")) << c.message;
+  }
+  // Forced transition alone is the coupled method's own: no --transition needed.
+  ASSERT_EQ(run(with(kRequest, {"--xtr-upper", "10", "-o", (folder_ / "forced").string()})), 0)
+      << err_;
+  EXPECT_NE(readFile(folder_ / "forced" / "polar_re1e6.txt").find("upper forced at x/c 0.1000"),
+            std::string::npos);
+}
+
+// A sweep stopped after its first Reynolds number, and a journal cut inside the second:
+// --resume recomputes the Reynolds numbers not complete, whole, and ends with the bytes
+// of the uninterrupted sweep.
+TEST_F(PolarCoupled, ResumesWholeReynoldsNumbersToTheBytesOfAnUninterruptedSweep) {
+  const fs::path whole = folder_ / "whole";
+  const fs::path parts = folder_ / "parts";
+  ASSERT_EQ(run(with(kRequest, {"-o", whole.string()})), 0) << err_;
+  const Folder complete = folderFiles(whole);
+
+  int asked = 0;
+  const auto stopAfterOne = [&] { return ++asked > 1 ? SIGTERM : 0; };
+  ASSERT_EQ(run(with(kRequest, {"-o", parts.string(), "--threads", "1"}), stopAfterOne),
+            128 + SIGTERM)
+      << err_;
+  EXPECT_NE(err_.find("interrupted: 4 of 8 point(s) done"), std::string::npos) << err_;
+  const Folder stopped = folderFiles(parts);
+  EXPECT_EQ(stopped.at("polar_re1e6.txt"), complete.at("polar_re1e6.txt"));
+  EXPECT_NE(stopped.at("polar_re3e6.txt").find("interrupted before it ran"), std::string::npos);
+  EXPECT_FALSE(stopped.count("cp_re3e6_a2.csv"));
+
+  ASSERT_EQ(run(with(kRequest, {"-o", parts.string(), "--resume"})), 0) << err_;
+  EXPECT_NE(out_.find("resuming: 4 of 8 point(s) already done"), std::string::npos) << out_;
+  EXPECT_EQ(folderFiles(parts), complete);
+
+  // A journal cut after the first point of the second Reynolds number (a run killed
+  // there): that Reynolds number is computed again whole, from its chains' starts.
+  const std::vector<std::string> journal = lines(complete.at("polar.journal"));
+  ASSERT_EQ(journal.size(), 9u);
+  std::string cut;
+  for (std::size_t k = 0; k < 6; ++k) cut += journal[k] + "\n";
+  writeFile(parts / "polar.journal", cut);
+  fs::remove(parts / "polar_re3e6.txt");
+  ASSERT_EQ(run(with(kRequest, {"-o", parts.string(), "--resume"})), 0) << err_;
+  EXPECT_NE(out_.find("resuming: 4 of 8 point(s) already done"), std::string::npos) << out_;
+  EXPECT_EQ(folderFiles(parts), complete);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+"""aerofoil.polar, profile and wing against the programs they wrap."""
+
+import os
+import re
+import subprocess
+import sys
+import threading
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import aerofoil
+
+
+def run_polar_tool(polar_exe, folder, profile, *arguments):
+    out = folder / "tool"
+    subprocess.run([polar_exe, str(profile), *arguments, "--threads", "2", "-o", str(out)],
+                   check=False, capture_output=True, timeout=300)
+    return out
+
+
+# Requests whose points reach every status (e387 at 1e5: completed, separated and
+# cannot-proceed), every profile source and the transition options.
+POLAR_CASES = [
+    ("e387.dat", dict(re=[1e5, 3e5], alpha="-8:16:2"), []),
+    ("clarky-lednicer.dat", dict(re=[1e6], alpha=[-2, 0.5, 3.25], points=30, name="Clark Y"),
+     ["--points", "30", "--name", "Clark Y"]),
+    ("naca2412", dict(re=2.5e6, alpha="0:8:4", transition=4, xtr_upper=30, xtr_lower=45.5),
+     ["--transition", "4", "--xtr-upper", "30", "--xtr-lower", "45.5"]),
+    ("naca0012", dict(re=[1e6], alpha=[0, 4], transition=0), ["--transition", "0"]),
+    ("naca4412", dict(re=[1e6], alpha=[-2, 3], method="coupled", ncrit=7, mach=0.1),
+     ["--method", "coupled", "--ncrit", "7", "--mach", "0.1"]),
+]
+
+
+def _tool_arguments(request, extra):
+    def text(values):
+        if isinstance(values, str):
+            return values
+        return ",".join(repr(float(v)) for v in np.atleast_1d(values))
+    return ["--re", text(request["re"]), "--alpha", text(request["alpha"])] + extra
+
+
+@pytest.mark.parametrize("profile,request_,extra", POLAR_CASES,
+                         ids=[c[0] + "-" + c[1].get("method", "classic") for c in POLAR_CASES])
+def test_polar_is_the_tools_csv_value_for_value(tmp_path, polar_exe, section_data, profile,
+                                                request_, extra):
+    path = section_data / profile
+    source = str(path) if path.exists() else profile
+    out = run_polar_tool(polar_exe, tmp_path, source, *_tool_arguments(request_, extra))
+    expected_text = (out / "polar.csv").read_text(encoding="utf-8")
+    options = {k: v for k, v in request_.items() if k not in ("re", "alpha")}
+
+    text, _, _ = aerofoil.polar_csv(source, request_["re"], request_["alpha"], **options)
+    assert text == expected_text
+    table = aerofoil.polar(source, request_["re"], request_["alpha"], threads=1, **options)
+    expected = aerofoil.read_polar_csv(out / "polar.csv")
+    pd.testing.assert_frame_equal(table, expected, check_exact=True)
+    # Request order: Reynolds number outer, angle inner; no row lost for a point that
+    # ended early.
+    rows = len(np.atleast_1d(request_["re"]))
+    assert len(table) == len(expected) and len(table) % rows == 0
+
+
+def test_every_status_comes_through_with_nan_where_the_csv_is_empty(section_data):
+    table = aerofoil.polar(section_data / "e387.dat", 1e5, "-8:16:2")
+    assert set(table["status"]) == {"completed", "separated", "cannot-proceed"}
+    stopped = table[table["status"] == "cannot-proceed"]
+    assert stopped["CLGAMMA"].isna().all() and stopped["CDSY"].isna().all()
+    assert table.loc[table["status"] != "cannot-proceed", "CLGAMMA"].notna().all()
+    # The numbers are exactly the CSV's texts read as doubles.
+    text, _, _ = aerofoil.polar_csv(section_data / "e387.dat", 1e5, "-8:16:2")
+    first = text.splitlines()[1].split(",")
+    assert table["CLGAMMA"].iloc[0] == float(first[4])
+
+
+def test_profile_sources_agree_with_the_tool(tmp_path, polar_exe, section_data):
+    # The coordinate file the tool writes for its runs is the profile's, byte for byte.
+    out = run_polar_tool(polar_exe, tmp_path, section_data / "clarky.dat", "--re", "1e6",
+                         "--alpha", "0")
+    section = aerofoil.profile(section_data / "clarky.dat")
+    assert section.coordinate_text == (out / "profile.dat").read_bytes()
+    assert section.source == "selig" and section.name and "resampled" in section.report
+    # Selig order in chord fractions: upper trailing edge first, leading edge at (0, 0).
+    assert section.x[0] == pytest.approx(1.0) and section.x[-1] == pytest.approx(1.0)
+    nose = np.argmin(section.x)
+    assert section.x[nose] == 0 and section.y[nose] == 0 and section.y[1] > section.y[-2]
+    # A Profile, and its points as arrays, give the polar of the same section.
+    from_profile = aerofoil.polar(section, 1e6, [2.0])
+    from_arrays = aerofoil.polar((section.x, section.y), 1e6, [2.0], name=section.name)
+    assert from_profile["CLGAMMA"].iloc[0] == pytest.approx(from_arrays["CLGAMMA"].iloc[0],
+                                                            abs=1e-4)
+    naca = aerofoil.profile("NACA 4412", points=25)
+    assert naca.source == "naca" and len(naca.x) == 51
+
+
+def test_wing_is_the_programs_solution(tmp_path, wing_exe):
+    answers = [4.5, 0.4, 2.0, -1.5, 0.105, -2.0, 6.0]
+    console = subprocess.run([wing_exe], input="\n".join(map(str, answers)) + "\n0\n\n",
+                             capture_output=True, text=True, cwd=tmp_path, timeout=60).stdout
+    result = aerofoil.wing(semi_span=4.5, tip_chord=0.4, twist_root=2.0, twist_tip=-1.5,
+                           lift_slope=0.105, zero_lift_angle=-2.0, alpha=6.0)
+    for line in result.console.splitlines():
+        assert line in console
+    span = np.loadtxt(tmp_path / "output_span.dat", skiprows=3)
+    degrees = np.degrees
+    computed = np.column_stack([result.y, degrees(result.theta), result.gamma, result.cl,
+                                degrees(result.alpha_g), degrees(result.alpha_eff),
+                                degrees(result.alpha_i)])
+    # The file holds nine decimals.
+    np.testing.assert_allclose(computed, span, rtol=0, atol=6e-10)
+    assert result.S == pytest.approx(4.5 * 1.4) and result.AR == pytest.approx(81 / 6.3)
+    assert 0 < result.E <= 1 and result.CDI == pytest.approx(
+        result.CL ** 2 / (np.pi * result.AR * result.E), rel=1e-12)
+
+
+def test_the_gil_is_released_while_a_polar_runs():
+    ticks = []
+    worker = threading.Thread(target=aerofoil.polar, args=("naca0012", [1e6, 2e6, 3e6],
+                                                           "-4:12:0.5"), kwargs={"threads": 1})
+    worker.start()
+    while worker.is_alive():
+        ticks.append(1)
+        worker.join(0.001)
+    # Held for the whole call, the GIL would let this loop turn once or twice.
+    assert len(ticks) > 20
+
+
+NAN_X = (np.array([1.0, 0.5, 0.0, 0.5, 1.0]), np.array([0.0, 0.05, np.nan, -0.05, 0.0]))
+
+# The messages are the tool's; each case names the part that says what was refused.
+BAD_POLAR_REQUESTS = [
+    # (profile, re, alpha, options, exception, part of the message)
+    ("no-such-file.dat", 1e6, [0], {}, ValueError, "neither a file nor a NACA designation"),
+    ("naca0012", 0, [0], {}, ValueError, "must be above 100"),
+    ("naca0012", -1e6, [0], {}, ValueError, "must be above 100"),
+    ("naca0012", float("nan"), [0], {}, ValueError, "--re"),
+    ("naca0012", 1e6, [], {}, ValueError, "--alpha"),
+    ("naca0012", [], [0], {}, ValueError, "--re"),
+    (NAN_X, 1e6, [0], {}, ValueError, "y[2] is nan"),
+    ((np.zeros(3), np.zeros(4)), 1e6, [0], {}, ValueError, "same length"),
+    ("naca0012", 1e6, [0], {"transition": 2}, ValueError, "needs --xtr-upper"),
+    ("naca0012", 1e6, [0], {"method": "none"}, ValueError, "--method"),
+    ("naca0012", 1e6, [0], {"ncrit": 9}, ValueError, "--ncrit"),
+    ("naca0012", 1e6, [0], {"points": 80}, ValueError, "--points"),
+    ("naca0012", 1e6, [0], {"no_such_option": 1}, TypeError, "no option 'no_such_option'"),
+    ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
+    ("naca0012", 1e6, [0], {"distributions": [0]}, TypeError, "polar.csv only"),
+    (42, 1e6, [0], {}, TypeError, "profile must be"),
+]
+
+
+@pytest.mark.parametrize("profile,re_,alpha,options,error,message", BAD_POLAR_REQUESTS)
+def test_bad_polar_requests_raise_the_tools_message(profile, re_, alpha, options, error,
+                                                    message):
+    with pytest.raises(error, match=re.escape(message)):
+        aerofoil.polar(profile, re_, alpha, **options)
+
+
+def test_bad_files_and_answers_raise(tmp_path):
+    prose = tmp_path / "prose.dat"
+    prose.write_text("an airfoil\n1.0 0.0\nthis is not a coordinate\n0.0 0.0\n")
+    with pytest.raises(ValueError, match="prose.dat"):
+        aerofoil.polar(prose, 1e6, [0])
+    with pytest.raises(ValueError, match="prose.dat"):
+        aerofoil.profile(prose)
+    with pytest.raises(ValueError, match="points takes a whole number from 3 to 50"):
+        aerofoil.profile("naca0012", points=2)
+    with pytest.raises(ValueError, match="the semi-span must be a positive number"):
+        aerofoil.wing(semi_span=0, tip_chord=0.5, lift_slope=0.1, alpha=4)
+    with pytest.raises(ValueError, match="lift slope must be a positive"):
+        aerofoil.wing(semi_span=5, tip_chord=0.5, lift_slope=-0.1, alpha=4)
+    with pytest.raises(ValueError, match="malformed"):
+        aerofoil.wing(semi_span=5, tip_chord=0.5, lift_slope=0.1, alpha=float("nan"))
+
+
+def test_a_python_without_the_modules_is_told_which_one_has_them(tmp_path):
+    # A numpy that cannot be imported stands for a python3 without Debian's packages.
+    (tmp_path / "numpy").mkdir()
+    (tmp_path / "numpy" / "__init__.py").write_text(
+        "raise ModuleNotFoundError('no numpy', name='numpy')\n")
+    env = dict(os.environ, PYTHONPATH=f"{tmp_path}{os.pathsep}{os.environ['PYTHONPATH']}")
+    run = subprocess.run([sys.executable, "-c", "import aerofoil"], env=env,
+                         capture_output=True, text=True)
+    assert run.returncode != 0
+    assert f"aerofoil cannot import numpy with the Python {sys.executable}" in run.stderr
+    assert f"run it with {sys.executable}, which has them" in run.stderr
