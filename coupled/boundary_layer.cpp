@@ -30,7 +30,7 @@ StationClosure<T> closureOf(Regime regime, const std::array<T, 4>& s, double re,
 template <class T>
 void addMomentumEnergy(const T& xa, const T& xb, const std::array<T, 4>& a,
                        const std::array<T, 4>& b, const StationClosure<T>& ca,
-                       const StationClosure<T>& cb, double w, T& rMom, T& rEn) {
+                       const StationClosure<T>& cb, const T& w, T& rMom, T& rEn) {
   const T dlnx = valueOf(xb) > valueOf(xa) ? log(xb / xa) : T(0.0);
   const T dlnUe = log(b[3] / a[3]);
   const T Ha = 0.5 * (ca.H + cb.H);
@@ -49,18 +49,19 @@ void addMomentumEnergy(const T& xa, const T& xb, const std::array<T, 4>& a,
 // alternate from station to station (theta-method factor (1 - (1 - w) z) / (1 + w z) < 0
 // at w = 1/2). w = 1 - 1/z makes the factor zero: upwinding that removes the alternation
 // (in the spirit of Drela 1989's upwinded averages), trapezoidal where the interval is short.
+// w follows the states through delta, and so does its derivative: the Jacobian stays exact.
 template <class T>
-double upwindWeight(const T& dx, const StationClosure<T>& ca, const StationClosure<T>& cb) {
-  const double z = kLagConstant * valueOf(dx) / (valueOf(ca.delta) + valueOf(cb.delta));
-  return z > 2.0 ? std::min(1.0 - 1.0 / z, 1.0) : 0.5;
+T upwindWeight(const T& dx, const StationClosure<T>& ca, const StationClosure<T>& cb) {
+  const T z = kLagConstant * dx / (ca.delta + cb.delta);
+  return z > 2.0 ? 1.0 - 1.0 / z : T(0.5);
 }
 
 // Shear-lag residual of a turbulent (or wake) part a -> b, c = sqrt(C_tau) (Drela 1989).
 template <class T>
 T lagResidual(const T& dx, const std::array<T, 4>& a, const std::array<T, 4>& b,
               const StationClosure<T>& ca, const StationClosure<T>& cb, const T& cA, const T& cB,
-              double w) {
-  const double v = 1.0 - w;
+              const T& w) {
+  const T v = 1.0 - w;
   const T delta = v * ca.delta + w * cb.delta;
   const T c = v * cA + w * cB;
   const T ceq = v * sqrt(ca.CtEq) + w * sqrt(cb.CtEq);
@@ -91,7 +92,7 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
     const StationClosure<T> c1 = closureOf(setup.regime1, s1, setup.re, setup.mach);
     const StationClosure<T> c2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
     const bool laminar = setup.regime1 == Regime::kLaminar;
-    const double w = laminar ? 0.5 : upwindWeight(T(dx), c1, c2);
+    const T w = laminar ? T(0.5) : upwindWeight(T(dx), c1, c2);
     addMomentumEnergy(T(setup.x1), T(setup.x2), s1, s2, c1, c2, w, r[0], r[1]);
     if (laminar)
       r[2] = s2[0] - s1[0] - laminarGrowth(dx, s1, s2, c1, c2);
@@ -119,14 +120,14 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   const T dxTurb = setup.x2 - xt;
   // The part lengths follow w; their derivatives enter through the interpolated state.
   const StationClosure<T> lt = closureOf(Regime::kLaminar, st, setup.re, setup.mach);
-  addMomentumEnergy(T(setup.x1), xt, s1, st, l1, lt, 0.5, r[0], r[1]);
+  addMomentumEnergy(T(setup.x1), xt, s1, st, l1, lt, T(0.5), r[0], r[1]);
   const StationClosure<T> tt0 = closureOf(setup.regime2, st, setup.re, setup.mach);
   const T ct = sqrt(transitionCtau(tt0));
   std::array<T, 4> stt = st;
   stt[0] = ct;
   const StationClosure<T> tt = closureOf(setup.regime2, stt, setup.re, setup.mach);
   const StationClosure<T> t2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
-  const double wu = upwindWeight(dxTurb, tt, t2);
+  const T wu = upwindWeight(dxTurb, tt, t2);
   addMomentumEnergy(xt, T(setup.x2), stt, s2, tt, t2, wu, r[0], r[1]);
   r[2] = lagResidual(dxTurb, stt, s2, tt, t2, ct, s2[0], wu);
   return r;

@@ -60,6 +60,7 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
       gamma90_(gamma0_.size()),
       gammaPerSource_(geometry_.N + 1, geometry_.N + 1) {
   const int n = geometry_.N;
+  if (geometry_.sharpTrailingEdge) sharpRow_ = n - 1;
   mid_.resize(static_cast<std::size_t>(n));
   inward_.resize(mid_.size());
   for (int i = 0; i < n; ++i) {
@@ -87,8 +88,7 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
       const PanelVelocity v = panelVelocity(p, node(i), node(i + 1));
       a.at(j, i) += dot(nj, v.vortexA);
       a.at(j, i + 1) += dot(nj, v.vortexB);
-      gammaPerSource_.at(j, i) += dot(nj, v.sourceA);
-      gammaPerSource_.at(j, i + 1) += dot(nj, v.sourceB);
+      gammaPerSource_.at(j, i) += dot(nj, v.sourceA) + dot(nj, v.sourceB);
     }
     if (!geometry_.sharpTrailingEdge) {
       const PanelVelocity v = panelVelocity(p, node(n), node(0));
@@ -100,6 +100,26 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
   }
   a.at(n, 0) = 1.0;  // Kutta condition
   a.at(n, n) = 1.0;
+  if (sharpRow_ >= 0) {
+    // The two trailing-edge panels meet at a node and enclose a sliver of the interior:
+    // their inward normals nearly oppose each other, so the sum of their midpoint
+    // conditions is close to 0 = 0 and leaves an odd-even mode of gamma at the trailing
+    // edge all but free (panel sources excite it: the trailing-edge speed then reacts to
+    // the mass defects with influences of 1000 and more). Row 0 keeps the half difference
+    // of the two conditions; row N-1 becomes a linear extrapolation of the mean
+    // trailing-edge speed Q_k = (gamma_{N-k} - gamma_k) / 2 from k = 1, 2 to k = 0
+    // (Drela 1989, sec. 2, for the sharp trailing edge): Q_0 - 2 Q_1 + Q_2 = 0.
+    for (int i = 0; i <= n; ++i) {
+      a.at(0, i) = 0.5 * (a.at(0, i) - a.at(sharpRow_, i));
+      a.at(sharpRow_, i) = 0.0;
+    }
+    a.at(sharpRow_, n) = 1.0;
+    a.at(sharpRow_, 0) = -1.0;
+    a.at(sharpRow_, n - 1) = -2.0;
+    a.at(sharpRow_, 1) = 2.0;
+    a.at(sharpRow_, n - 2) += 1.0;
+    a.at(sharpRow_, 2) -= 1.0;
+  }
   if (lu_.factor(a) != LuStatus::kOk) {
     status_ = PanelStatus::kSingular;
     return;
@@ -109,13 +129,32 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
     gamma0_[static_cast<std::size_t>(j)] = -nj.x;
     gamma90_[static_cast<std::size_t>(j)] = -nj.y;
   }
-  lu_.solve(gamma0_);
-  lu_.solve(gamma90_);
+  solveInPlace(gamma0_);
+  solveInPlace(gamma90_);
   for (int k = 0; k <= n; ++k) {
     double* c = gammaPerSource_.column(k);
     for (int j = 0; j < n; ++j) c[j] = -c[j];
   }
-  lu_.solve(gammaPerSource_, 0, n + 1);
+  solveInPlace(gammaPerSource_, 0, n + 1);
+}
+
+void PanelSolver::solveInPlace(std::span<double> rhs) const {
+  if (sharpRow_ >= 0) {
+    const auto r = static_cast<std::size_t>(sharpRow_);
+    rhs[0] = 0.5 * (rhs[0] - rhs[r]);
+    rhs[r] = 0.0;
+  }
+  lu_.solve(rhs);
+}
+
+void PanelSolver::solveInPlace(Matrix& B, int first, int count) const {
+  if (sharpRow_ >= 0) {
+    for (int c = first; c < first + count; ++c) {
+      B.at(0, c) = 0.5 * (B.at(0, c) - B.at(sharpRow_, c));
+      B.at(sharpRow_, c) = 0.0;
+    }
+  }
+  lu_.solve(B, first, count);
 }
 
 void PanelSolver::surfaceSpeed(double alpha, std::span<double> q) const {
@@ -202,8 +241,7 @@ void PanelSolver::sourceNormalInfluence(std::span<const double> x, std::span<con
     for (int k = 0; k + 1 < count; ++k) {
       const std::size_t a = static_cast<std::size_t>(k);
       const PanelVelocity v = panelVelocity(p, {x[a], y[a]}, {x[a + 1], y[a + 1]});
-      out.at(j, column0 + k) += dot(nj, v.sourceA);
-      out.at(j, column0 + k + 1) += dot(nj, v.sourceB);
+      out.at(j, column0 + k) += dot(nj, v.sourceA) + dot(nj, v.sourceB);
     }
   }
 }

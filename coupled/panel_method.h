@@ -13,7 +13,9 @@
 // node N to node 0 with uniform source sigma_TE = Q (t.n) and vortex gamma_TE = Q (t.s),
 // Q = (gamma_N - gamma_0) / 2 the mean speed leaving the trailing edge, t the unit bisector
 // of the two surfaces (pointing downstream), s the panel's unit tangent and n its outward
-// normal (Drela 1989, eq. for the TE panel): the flow leaves the base along t.
+// normal (Drela 1989, eq. for the TE panel): the flow leaves the base along t. A sharp
+// trailing edge replaces the last panel's condition by an extrapolation of the mean
+// trailing-edge speed (see the constructor).
 //
 // The matrix depends on the geometry only: it is factored once, and the solutions for a
 // free stream at 0 and 90 deg are kept, so gamma(alpha) = cos(alpha) gamma_0deg +
@@ -55,7 +57,7 @@ enum class PanelStatus {
 class PanelSolver {
  public:
   // Assembles and factors the system of `geometry`, solves the 0 and 90 deg free streams
-  // and the vortex response to unit sources at the airfoil nodes. O(N^3).
+  // and the vortex response to unit sources on the airfoil panels. O(N^3).
   explicit PanelSolver(AirfoilGeometry geometry);
 
   PanelStatus status() const { return status_; }
@@ -79,19 +81,21 @@ class PanelSolver {
   void vortexInfluence(Vec2 p, Vec2 e, std::span<double> out) const;
 
   // Normal velocity (along the inward normal) at the panel midpoints, inner side, per
-  // unit source strength at the nodes of the sheet through (x[k], y[k]), k = 0..K-1,
-  // linear between nodes: out.at(j, column0 + k), j = 0..N-1; row N (Kutta) set to 0.
+  // unit source strength, constant on each panel of the sheet through (x[k], y[k]),
+  // k = 0..K-1: out.at(j, column0 + k) for the panel from node k to k + 1, j = 0..N-1;
+  // row N (Kutta) and column column0 + K - 1 set to 0.
   void sourceNormalInfluence(std::span<const double> x, std::span<const double> y, Matrix& out,
                              int column0) const;
 
   // Solves the panel system in place: rhs (0..N) holds minus the normal velocity of
-  // everything but the vortex sheet at the midpoints, 0 in row N; becomes gamma.
-  void solveInPlace(std::span<double> rhs) const { lu_.solve(rhs); }
+  // everything but the vortex sheet at the midpoints, 0 in row N; becomes gamma. For a
+  // sharp trailing edge rows 0 and N-1 are recombined here as the matrix's rows were.
+  void solveInPlace(std::span<double> rhs) const;
   // The same for columns first..first+count-1 of B (rows 0..N).
-  void solveInPlace(Matrix& B, int first, int count) const { lu_.solve(B, first, count); }
+  void solveInPlace(Matrix& B, int first, int count) const;
 
-  // d gamma_i / d sigma_k for unit sources at the airfoil nodes (the Kutta condition
-  // kept): (N+1) x (N+1).
+  // d gamma_i / d sigma_p for a unit source, constant on airfoil panel p (node p to p + 1),
+  // the Kutta condition kept: (N+1) x (N+1), column N zero.
   const Matrix& vorticityPerAirfoilSource() const { return gammaPerSource_; }
 
   Vec2 trailingEdgeMidpoint() const;
@@ -109,6 +113,7 @@ class PanelSolver {
   std::vector<Vec2> mid_;     // panel midpoints, 0..N-1
   std::vector<Vec2> inward_;  // unit inward (left) normals, 0..N-1
   Vec2 bisector_;
+  int sharpRow_ = -1;      // row of the trailing-edge extrapolation (sharp edge), else -1
   double teSource_ = 0.0;  // sigma_TE / Q
   double teVortex_ = 0.0;  // gamma_TE / Q
   LuFactorization lu_;

@@ -800,13 +800,20 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
           0.0);
     else
       c_[j] = clipped(c_[j], dx_[3 * j]);
-    // H = M / (ue theta) kept above the closures' floor.
+    // H = M / (ue theta) kept above the closures' floor: below it the closures hold Hk
+    // at the floor, M drops out of them, and the Newton changes of M run away. The speed
+    // is the larger of the inviscid and the coupled one, without a cap (a floor on the
+    // inviscid speed alone let H fall below 1 where the coupled speed exceeds it, near the
+    // trailing edge; a cap at 2 did the same in the suction peak at 10 deg). On the
+    // airfoil away from the stagnation point, where the speed is small and set by K x
+    // (the coupled stagnation point as well: an inviscid speed there would pin H far
+    // above its solution); on the wake too.
     const double hFloor = regime_[j] == Regime::kLaminar ? kMinShapeLaminar : kMinShapeTurbulent;
-    // (with the inviscid speed: the coupled one can feed back into the floor).
-    // On the airfoil only (the wake closures hold Hk at 1 themselves) and not near the
-    // stagnation point, where the speed is small and set by K x.
-    if (j < static_cast<std::size_t>(n_) && std::abs(qInv_[j]) > kMinDampedSpeed)
-      M_[j] = std::max(M_[j], hFloor * theta_[j] * std::min(std::abs(qInv_[j]), 2.0));
+    const double speed = std::max(std::abs(qInv_[j]), ue_[j]);
+    if (j >= static_cast<std::size_t>(n_))
+      M_[j] = std::max(M_[j], kMinHkWake * theta_[j] * speed);
+    else if (std::min(std::abs(qInv_[j]), ue_[j]) > kMinDampedSpeed)
+      M_[j] = std::max(M_[j], hFloor * theta_[j] * speed);
   }
   return true;
 }

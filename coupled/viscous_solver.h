@@ -41,7 +41,7 @@ constexpr double kNewtonTolerance = 1.0e-5;
 constexpr int kFreezeIteration = 12;
 // An iteration whose best RMS change has not halved for this many iterations stops early
 // (reported not converged): it would use up kMaxNewtonIterations to the same end.
-constexpr int kStallIterations = 15;
+constexpr int kStallIterations = 25;
 
 // Outcome of one point.
 enum class PointStatus {

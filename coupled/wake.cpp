@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 #include "coupled/panel_influence.h"
 
@@ -44,6 +45,21 @@ void setTangents(Vec2 bisector, Wake& w) {
     w.TX[i] = t.x;
     w.TY[i] = t.y;
   }
+}
+
+// Tangential velocity along e at wake node i (0 < i < Nw) per unit strength of the
+// constant sources on the wake panels i - 1 (ending at the node) and i (starting there)
+// beyond what panelVelocity gives with its logarithm of zero distance taken as 0 (a
+// reference length of one chord). A strength jump at a node makes the tangential velocity
+// there infinite as (sigma_{i-1} - sigma_i) ln(r0 / r) / 2 pi; the node takes the
+// reference length r0 = (l_{i-1} + l_i) / 4, the half-width of its interval from the
+// midpoint of one panel to that of the next, so the jump counts at the panel scale.
+// Returns the term per unit sigma_{i-1} (minus it per unit sigma_i).
+double nodeJumpTerm(const Wake& w, std::size_t i) {
+  const double before = w.S[i] - w.S[i - 1];
+  const double after = i + 1 < w.S.size() ? w.S[i + 1] - w.S[i] : before;
+  const double r0 = 0.25 * (before + after);
+  return -std::log(r0) / (2.0 * std::numbers::pi);
 }
 
 }  // namespace
@@ -102,13 +118,8 @@ Wake traceWake(const PanelSolver& solver, double alpha, const WakeOptions& optio
 void sourceStrengths(std::span<const double> s, std::span<const double> m,
                      std::span<double> sigma) {
   const std::size_t k = s.size();
-  assert(k >= 2 && m.size() >= k && sigma.size() >= k);
-  for (std::size_t i = 0; i < k; ++i) sigma[i] = 0.0;
-  for (std::size_t p = 0; p + 1 < k; ++p) {
-    const double g = (m[p + 1] - m[p]) / (s[p + 1] - s[p]);
-    sigma[p] += (p == 0 ? 1.0 : 0.5) * g;
-    sigma[p + 1] += (p + 2 == k ? 1.0 : 0.5) * g;
-  }
+  assert(k >= 2 && m.size() >= k && sigma.size() >= k - 1);
+  for (std::size_t p = 0; p + 1 < k; ++p) sigma[p] = (m[p + 1] - m[p]) / (s[p + 1] - s[p]);
 }
 
 MassInfluence::MassInfluence(const PanelSolver& solver, int wakeNodes)
@@ -155,35 +166,34 @@ void MassInfluence::build(const Wake& wake) {
     for (int k = 0; k + 1 < n; ++k) {
       const std::size_t a = static_cast<std::size_t>(k);
       const PanelVelocity v = panelVelocity(p, {g.X[a], g.Y[a]}, {g.X[a + 1], g.Y[a + 1]});
-      perSource_.at(r, k) += dot(e, v.sourceA);
-      perSource_.at(r, k + 1) += dot(e, v.sourceB);
+      perSource_.at(r, k) += dot(e, v.sourceA) + dot(e, v.sourceB);
     }
     for (int k = 0; k + 1 < nw_; ++k) {
       const std::size_t a = static_cast<std::size_t>(k);
       const PanelVelocity v =
           panelVelocity(p, {wake.X[a], wake.Y[a]}, {wake.X[a + 1], wake.Y[a + 1]});
-      perSource_.at(r, n + k) += dot(e, v.sourceA);
-      perSource_.at(r, n + k + 1) += dot(e, v.sourceB);
+      perSource_.at(r, n + k) += dot(e, v.sourceA) + dot(e, v.sourceB);
     }
+    const double jump = nodeJumpTerm(wake, ii);
+    perSource_.at(r, n + i - 1) += jump;
+    if (i + 1 < nw_) perSource_.at(r, n + i) -= jump;
   }
   for (int c = 0; c < total; ++c) {
     double* col = perSource_.column(c);
     col[n] = 0.5 * (col[n - 1] - col[0]);
   }
-  // D = (dq/dsigma) (dsigma/dm), sheet by sheet, column by column.
+  // D = (dq/dsigma) (dsigma/dm), sheet by sheet: the source on panel p (nodes p, p + 1)
+  // is sigma_p = (m_{p+1} - m_p) / (s_{p+1} - s_p).
   for (int c = 0; c < total; ++c) std::fill(D_.column(c), D_.column(c) + total, 0.0);
   auto sheet = [&](int first, int count, const std::vector<double>& s) {
     for (int p = 0; p + 1 < count; ++p) {
       const std::size_t pp = static_cast<std::size_t>(p);
       const double inv = 1.0 / (s[pp + 1] - s[pp]);
-      const double wa = (p == 0 ? 1.0 : 0.5) * inv;
-      const double wb = (p + 2 == count ? 1.0 : 0.5) * inv;
-      const double* qa = perSource_.column(first + p);
-      const double* qb = perSource_.column(first + p + 1);
+      const double* qp = perSource_.column(first + p);
       double* up = D_.column(first + p + 1);
       double* down = D_.column(first + p);
       for (int i = 0; i < total; ++i) {
-        const double d = wa * qa[i] + wb * qb[i];
+        const double d = inv * qp[i];
         up[i] += d;
         down[i] -= d;
       }
@@ -199,7 +209,7 @@ std::vector<double> edgeSpeedsWithMass(const PanelSolver& solver, const Wake& wa
   const int n = solver.nodes();
   const int nw = wake.nodes();
   const std::size_t un = static_cast<std::size_t>(n);
-  std::vector<double> sigmaAir(un), sigmaWake(static_cast<std::size_t>(nw));
+  std::vector<double> sigmaAir(un - 1), sigmaWake(static_cast<std::size_t>(nw - 1));
   sourceStrengths(g.S, m.subspan(0, un), sigmaAir);
   sourceStrengths(wake.S, m.subspan(un, static_cast<std::size_t>(nw)), sigmaWake);
 
@@ -207,10 +217,10 @@ std::vector<double> edgeSpeedsWithMass(const PanelSolver& solver, const Wake& wa
     Vec2 v{0.0, 0.0};
     auto add = [&](std::span<const double> x, std::span<const double> y,
                    const std::vector<double>& sigma) {
-      for (std::size_t k = 0; k + 1 < sigma.size(); ++k) {
+      for (std::size_t k = 0; k < sigma.size(); ++k) {
         const PanelVelocity pv = panelVelocity(p, {x[k], y[k]}, {x[k + 1], y[k + 1]});
-        v.x += sigma[k] * pv.sourceA.x + sigma[k + 1] * pv.sourceB.x;
-        v.y += sigma[k] * pv.sourceA.y + sigma[k + 1] * pv.sourceB.y;
+        v.x += sigma[k] * (pv.sourceA.x + pv.sourceB.x);
+        v.y += sigma[k] * (pv.sourceA.y + pv.sourceB.y);
       }
     };
     add(g.X, g.Y, sigmaAir);
@@ -236,7 +246,9 @@ std::vector<double> edgeSpeedsWithMass(const PanelSolver& solver, const Wake& wa
     const Vec2 p{wake.X[ii], wake.Y[ii]};
     const Vec2 v = solver.sheetVelocity(p, wake.alpha, rhs);
     const Vec2 vs = sourceVelocity(p);
-    q[un + ii] = wake.TX[ii] * (v.x + vs.x) + wake.TY[ii] * (v.y + vs.y);
+    const double after = ii < sigmaWake.size() ? sigmaWake[ii] : 0.0;
+    const double jump = nodeJumpTerm(wake, ii) * (sigmaWake[ii - 1] - after);
+    q[un + ii] = wake.TX[ii] * (v.x + vs.x) + wake.TY[ii] * (v.y + vs.y) + jump;
   }
   q[un] = 0.5 * (rhs.back() - rhs.front());
   return q;

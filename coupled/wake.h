@@ -12,10 +12,12 @@
 // against s); on the wake the speed along the downstream tangent (the wake's m is the sum
 // of both layers' defects). With the unsigned edge speed Ue = |q| and M = Ue delta* >= 0,
 // m = sign(q) M, so on the upper surface m = -M. The displacement effect is a source sheet
-// sigma = dm/ds (along +s on the airfoil, downstream on the wake), linear between nodes,
-// with node values from the panel slopes g_p = (m_{p+1} - m_p) / (s_{p+1} - s_p):
-// sigma_k = (g_{k-1} + g_k) / 2 inside a sheet, the one slope at its ends. The airfoil
-// (nodes 0..N) and the wake (wake nodes 0..Nw-1) are two separate sheets.
+// of strength constant on each panel, sigma_p = (m_{p+1} - m_p) / (s_{p+1} - s_p) (along
+// +s on the airfoil, downstream on the wake; Drela & Giles 1987; Fidkowski 2022): every
+// mode of m, a sawtooth included, changes some source. The airfoil (nodes 0..N) and the
+// wake (wake nodes 0..Nw-1) are two separate sheets. At a wake node between two panels of
+// different strength the sources' tangential velocity is singular (logarithmic); the node
+// takes it with the logarithm's reference length at the half-width of its interval.
 //
 // D: q_i = qInv_i + sum_j D_ij m_j over the Ntot = N + 1 + Nw nodes, airfoil nodes
 // 0..N first, then wake nodes as N + 1 + k. The airfoil rows are the change of gamma
@@ -62,7 +64,8 @@ struct Wake {
 void traceWake(const PanelSolver& solver, double alpha, double length, Wake& wake);
 Wake traceWake(const PanelSolver& solver, double alpha, const WakeOptions& options = {});
 
-// Node source strengths sigma_k = dm/ds of one sheet with arc lengths s (K nodes).
+// Panel source strengths sigma_p = (m_{p+1} - m_p) / (s_{p+1} - s_p), p = 0..K-2, of one
+// sheet with arc lengths s (K nodes); sigma holds at least K - 1 values.
 void sourceStrengths(std::span<const double> s, std::span<const double> m, std::span<double> sigma);
 
 class MassInfluence {
@@ -83,7 +86,8 @@ class MassInfluence {
   int n_;             // airfoil nodes N + 1
   int nw_;            // wake nodes
   Matrix wakeGamma_;  // (N+1) x Nw: d gamma / d sigma of the wake sources
-  Matrix perSource_;  // Ntot x Ntot: dq_i / d sigma_k
+  Matrix perSource_;  // Ntot x Ntot: dq_i / d sigma_p, airfoil panel p in column p, wake
+                      // panel k in column N + 1 + k; columns N and Ntot - 1 zero
   std::vector<double> row_;
   Matrix D_;
 };

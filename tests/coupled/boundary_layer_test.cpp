@@ -83,3 +83,90 @@ TEST(StagnationStation, SimilaritySolutionIsNearHiemenz) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dual-number Jacobian of one interval's residuals against central differences, for
+// every closure set: attached and separated laminar, transition inside the interval,
+// turbulent with a large H, and the wake. A wrong derivative costs the global Newton
+// iteration its quadratic convergence, or its convergence at all.
+struct JacobianCase {
+  const char* name;
+  Regime regime1, regime2;
+  std::array<double, 4> s1, s2;  // (c, theta, m, ue)
+};
+
+TEST(IntervalResidual, DualJacobianMatchesCentralDifferences) {
+  using D8 = coupled::Dual<8>;
+  const JacobianCase cases[] = {
+      {"laminar",
+       Regime::kLaminar,
+       Regime::kLaminar,
+       {3.0, 2.0e-4, 5.2e-4, 1.10},
+       {3.4, 2.1e-4, 5.6e-4, 1.09}},
+      {"laminar separated",
+       Regime::kLaminar,
+       Regime::kLaminar,
+       {5.0, 3.0e-4, 1.6e-3, 0.95},
+       {5.6, 3.3e-4, 1.9e-3, 0.94}},
+      {"transition",
+       Regime::kLaminar,
+       Regime::kTurbulent,
+       {8.6, 4.0e-4, 1.0e-3, 1.00},
+       {0.03, 4.3e-4, 8.0e-4, 0.99}},
+      {"turbulent",
+       Regime::kTurbulent,
+       Regime::kTurbulent,
+       {0.04, 1.0e-3, 1.5e-3, 1.00},
+       {0.042, 1.05e-3, 1.6e-3, 0.99}},
+      {"turbulent separated",
+       Regime::kTurbulent,
+       Regime::kTurbulent,
+       {0.08, 3.0e-3, 9.0e-3, 0.80},
+       {0.085, 3.3e-3, 1.1e-2, 0.79}},
+      {"wake",
+       Regime::kWake,
+       Regime::kWake,
+       {0.06, 4.0e-3, 8.0e-3, 0.90},
+       {0.058, 4.0e-3, 7.5e-3, 0.91}},
+  };
+  for (const JacobianCase& c : cases) {
+    coupled::IntervalSetup setup;
+    setup.x1 = 0.40;
+    setup.x2 = 0.42;
+    setup.regime1 = c.regime1;
+    setup.regime2 = c.regime2;
+    setup.re = 1.0e6;
+    std::array<D8, 4> a, b;
+    for (int k = 0; k < 4; ++k) {
+      a[static_cast<std::size_t>(k)] = D8::variable(c.s1[static_cast<std::size_t>(k)], k);
+      b[static_cast<std::size_t>(k)] = D8::variable(c.s2[static_cast<std::size_t>(k)], 4 + k);
+    }
+    const std::array<D8, 3> r = coupled::intervalResidual(setup, a, b);
+    for (int k = 0; k < 8; ++k) {
+      std::array<double, 4> p1 = c.s1, p2 = c.s1, q1 = c.s2, q2 = c.s2;
+      const double base =
+          k < 4 ? c.s1[static_cast<std::size_t>(k)] : c.s2[static_cast<std::size_t>(k - 4)];
+      const double h = 1e-6 * std::abs(base);
+      if (k < 4) {
+        p1[static_cast<std::size_t>(k)] += h;
+        p2[static_cast<std::size_t>(k)] -= h;
+      } else {
+        q1[static_cast<std::size_t>(k - 4)] += h;
+        q2[static_cast<std::size_t>(k - 4)] -= h;
+      }
+      const auto up =
+          coupled::intervalResidual<double>(setup, k < 4 ? p1 : c.s1, k < 4 ? c.s2 : q1);
+      const auto down =
+          coupled::intervalResidual<double>(setup, k < 4 ? p2 : c.s1, k < 4 ? c.s2 : q2);
+      for (std::size_t i = 0; i < 3; ++i) {
+        const double fd = (up[i] - down[i]) / (2.0 * h);
+        const double exact = r[i].d[static_cast<std::size_t>(k)];
+        EXPECT_NEAR(exact, fd, 1e-5 * (std::abs(fd) + 1.0 / std::abs(base)))
+            << c.name << ": equation " << i << ", variable " << k;
+      }
+    }
+  }
+}
+
+}  // namespace

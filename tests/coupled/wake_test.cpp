@@ -103,15 +103,39 @@ TEST_P(WakeCases, MassInfluenceMatchesResolvedSources) {
   }
 }
 
+// A sawtooth of the mass defect along the wake (or the airfoil) has no mean slope, yet the
+// sources are its differences: the flow sees it, most strongly at the sawtooth's own nodes.
+TEST_P(WakeCases, SawtoothMassDefectChangesTheEdgeSpeed) {
+  const PanelSolver s = solver();
+  const Wake w = coupled::traceWake(s, kAlpha);
+  MassInfluence influence(s, w.nodes());
+  influence.build(w);
+  const int n = s.nodes();
+  const int total = influence.size();
+  for (const auto& [first, last] : {std::pair{n + 2, total - 3}, std::pair{n / 4, 3 * n / 4}}) {
+    std::vector<double> m(static_cast<std::size_t>(total), 0.0);
+    for (int j = first; j <= last; ++j)
+      m[static_cast<std::size_t>(j)] = (j % 2 == 0 ? 1e-3 : -1e-3);
+    double largest = 0.0;
+    for (int i = first; i <= last; ++i) {
+      double dq = 0.0;
+      for (int j = first; j <= last; ++j)
+        dq += influence.D().at(i, j) * m[static_cast<std::size_t>(j)];
+      largest = std::max(largest, std::abs(dq));
+    }
+    EXPECT_GT(largest, 1e-3) << "nodes " << first << ".." << last;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SharpAndBlunt, WakeCases,
                          ::testing::Values(Case{"2412", true, "Naca2412Sharp"},
                                            Case{"0012", false, "Naca0012Blunt"}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// A sheet of sources whose m rises linearly carries sigma = slope everywhere, the ends too.
+// A sheet of sources whose m rises linearly carries sigma = slope on every panel.
 TEST(Wake, SourceStrengthsAreTheSlopeOfTheMassDefect) {
   const std::vector<double> s{0.0, 0.1, 0.25, 0.5};
-  std::vector<double> m(s.size()), sigma(s.size());
+  std::vector<double> m(s.size()), sigma(s.size() - 1);
   for (std::size_t i = 0; i < s.size(); ++i) m[i] = 0.3 + 2.0 * s[i];
   coupled::sourceStrengths(s, m, sigma);
   for (double v : sigma) EXPECT_NEAR(v, 2.0, 1e-14);
