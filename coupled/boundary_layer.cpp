@@ -114,7 +114,7 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   }
   if (xTransition != nullptr) *xTransition = setup.x1 + valueOf(w) * dx;
   std::array<T, 4> st;
-  for (int k = 0; k < 4; ++k) st[k] = s1[k] + w * (s2[k] - s1[k]);
+  for (std::size_t k = 0; k < 4; ++k) st[k] = s1[k] + w * (s2[k] - s1[k]);
   st[0] = T(setup.ncrit);
   const T xt = setup.x1 + w * dx;
   const T dxTurb = setup.x2 - xt;
@@ -214,7 +214,7 @@ bool solveStation(const IntervalSetup& setup, const StationState& s1, StationSta
     const std::array<D8, 3> r = intervalResidual(setup, seeded(s1, 0), seeded(s2, 4), xTransition);
     double A[3][3];
     double b[3];
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       b[i] = -r[i].v;
       const double dm = r[i].d[6];
       if (hkTarget > 0.0) {

@@ -7,8 +7,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace coupled {
+
+// K as the index type of the derivative arrays.
+template <int K>
+constexpr std::size_t kSize = static_cast<std::size_t>(K);
 
 template <int K>
 struct Dual {
@@ -28,20 +33,20 @@ struct Dual {
 template <int K>
 Dual<K> chain(const Dual<K>& a, double value, double slope) {
   Dual<K> r(value);
-  for (int k = 0; k < K; ++k) r.d[k] = slope * a.d[k];
+  for (std::size_t k = 0; k < kSize<K>; ++k) r.d[k] = slope * a.d[k];
   return r;
 }
 
 template <int K>
 Dual<K> operator+(const Dual<K>& a, const Dual<K>& b) {
   Dual<K> r(a.v + b.v);
-  for (int k = 0; k < K; ++k) r.d[k] = a.d[k] + b.d[k];
+  for (std::size_t k = 0; k < kSize<K>; ++k) r.d[k] = a.d[k] + b.d[k];
   return r;
 }
 template <int K>
 Dual<K> operator-(const Dual<K>& a, const Dual<K>& b) {
   Dual<K> r(a.v - b.v);
-  for (int k = 0; k < K; ++k) r.d[k] = a.d[k] - b.d[k];
+  for (std::size_t k = 0; k < kSize<K>; ++k) r.d[k] = a.d[k] - b.d[k];
   return r;
 }
 template <int K>
@@ -51,14 +56,14 @@ Dual<K> operator-(const Dual<K>& a) {
 template <int K>
 Dual<K> operator*(const Dual<K>& a, const Dual<K>& b) {
   Dual<K> r(a.v * b.v);
-  for (int k = 0; k < K; ++k) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
+  for (std::size_t k = 0; k < kSize<K>; ++k) r.d[k] = a.d[k] * b.v + a.v * b.d[k];
   return r;
 }
 template <int K>
 Dual<K> operator/(const Dual<K>& a, const Dual<K>& b) {
   const double q = a.v / b.v;
   Dual<K> r(q);
-  for (int k = 0; k < K; ++k) r.d[k] = (a.d[k] - q * b.d[k]) / b.v;
+  for (std::size_t k = 0; k < kSize<K>; ++k) r.d[k] = (a.d[k] - q * b.d[k]) / b.v;
   return r;
 }
 template <int K>

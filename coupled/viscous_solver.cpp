@@ -60,7 +60,8 @@ bool invert3(const double a[9], M3& inv) {
 }
 
 void mul3(const M3& m, const double v[3], double out[3]) {
-  for (int i = 0; i < 3; ++i) out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
+  for (std::size_t i = 0; i < 3; ++i)
+    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
 }
 
 // LU with partial pivoting of a row-major n x n matrix in place; false when singular.
