@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "polar/polar_command.h"
+#include "polar_command_fixture.h"
 #include "support/files.h"
 
 namespace {
@@ -33,28 +34,7 @@ std::vector<std::string> fields(const std::string& line) {
   return result;
 }
 
-class PolarCoupled : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("polar_coupled_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  int run(std::vector<std::string> args, const std::function<int()>& interruption = nullptr) {
-    std::ostringstream out, err;
-    const int status = polar::runPolarCommand(args, out, err, false, interruption);
-    out_ = out.str();
-    err_ = err.str();
-    return status;
-  }
-
-  fs::path folder_;
-  std::string out_, err_;
-};
+class PolarCoupled : public test_support::PolarCommandTest {};
 
 // Two Reynolds numbers of four angles each: both chains (up from 0 deg, down from -2)
 // and both ways of sharing two threads (between Reynolds numbers, within one). 80 panels

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "polar/polar_command.h"
+#include "polar_command_fixture.h"
 #include "support/files.h"
 
 #ifndef AERO_POLAR_EXE
@@ -46,25 +47,8 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-class PolarInterrupt : public ::testing::Test {
+class PolarInterrupt : public test_support::PolarCommandTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = fs::temp_directory_path() /
-              ("polar_interrupt_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  int run(std::vector<std::string> args, const std::function<int()>& interruption = nullptr) {
-    std::ostringstream out, err;
-    const int status = polar::runPolarCommand(args, out, err, false, interruption);
-    out_ = out.str();
-    err_ = err.str();
-    return status;
-  }
-
   // Every row of `interrupted` (the files of a stopped sweep) is the row of the
   // uninterrupted run or the point marked interrupted; returns how many points ended.
   static std::size_t checkStoppedCsv(const std::string& interrupted, const std::string& complete) {
@@ -83,9 +67,6 @@ class PolarInterrupt : public ::testing::Test {
     }
     return ended;
   }
-
-  fs::path folder_;
-  std::string out_, err_;
 };
 
 const std::vector<std::string> kRequest = {
