@@ -32,11 +32,15 @@ constexpr double kTransitionHysteresis = 0.2;  // [N units]
 constexpr double kMinShapeLaminar = kMinHkLaminar;
 constexpr double kMinShapeTurbulent = kMinHkTurbulent;
 constexpr double kWakeStartDecay = 0.25;      // [chord], initial wake H relaxation length
-constexpr double kMaxRelativeDecrease = 0.5;  // Newton damping: theta, M, sqrt(C_tau)
-constexpr double kMaxRelativeIncrease = 1.0;
+constexpr double kMaxRelativeDecrease = 0.3;  // Newton damping: theta, M, sqrt(C_tau)
+constexpr double kMaxRelativeIncrease = 0.5;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
 constexpr double kMinRelaxation = 0.0;
 constexpr double kMinDampedSpeed = 0.05;  // speeds below this (stagnation) are not damped
+// No H floor on the airfoil where the inviscid or the coupled speed is below this: in the
+// slow flow round the stagnation point a floor set from the larger speed holds H above the
+// state Newton is heading for (0.2 converged more points of the test polars than 0.05).
+constexpr double kMinFloorSpeed = 0.2;
 
 using M3 = std::array<double, 9>;  // 3x3 row-major
 
@@ -813,7 +817,7 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
     const double speed = std::max(std::abs(qInv_[j]), ue_[j]);
     if (j >= static_cast<std::size_t>(n_))
       M_[j] = std::max(M_[j], kMinHkWake * theta_[j] * speed);
-    else if (std::min(std::abs(qInv_[j]), ue_[j]) > kMinDampedSpeed)
+    else if (std::min(std::abs(qInv_[j]), ue_[j]) > kMinFloorSpeed)
       M_[j] = std::max(M_[j], hFloor * theta_[j] * speed);
   }
   return true;
