@@ -283,6 +283,29 @@ std::vector<PolarPoint> runPolar(const PolarRequest& request, unsigned threads,
 
 namespace {
 
+// What the threads of a sweep share about the points that ended: how many, the lock that
+// lets one thread at a time store a point and tell the caller, and the first exception a
+// caller's callback threw (which stops the sweep; rethrown when the threads are done).
+struct EndedPoints {
+  std::atomic<bool> failed{false};
+  std::mutex mutex;
+  std::exception_ptr failure;
+  std::size_t done = 0;
+
+  // With `mutex` held: counts point k and tells the caller of it and of the progress.
+  void tell(const SweepControl& control, std::size_t k, const PolarPoint& point,
+            std::size_t total) {
+    ++done;
+    try {
+      if (control.pointEnded) control.pointEnded(k, point);
+      if (control.progress) control.progress(done, total);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+  }
+};
+
 // Runs `work` on `count` threads, this one among them, and waits for all; when the system
 // gives fewer threads, the ones started share the work (`work` takes its items from a
 // shared counter, so any number of threads does it all).
@@ -337,13 +360,10 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
   const std::size_t outer = std::clamp<std::size_t>(threads, 1, groups.size());
   const auto inner = static_cast<unsigned>(std::max<std::size_t>(1, threads / outer));
   std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::mutex endedMutex;
-  std::exception_ptr failure;
-  std::size_t done = 0;
+  EndedPoints ended;
 
   const auto work = [&] {
-    while (!failed && !(control.stopRequested && control.stopRequested())) {
+    while (!ended.failed && !(control.stopRequested && control.stopRequested())) {
       const std::size_t n = next++;
       if (n >= groups.size()) break;
       const std::size_t g = groups[n];
@@ -355,7 +375,7 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
       } catch (const std::exception& e) {
         problem = e.what();
       }
-      const std::lock_guard<std::mutex> lock(endedMutex);
+      const std::lock_guard<std::mutex> lock(ended.mutex);
       for (std::size_t a = 0; a < perGroup; ++a) {
         const std::size_t k = g * perGroup + a;
         PolarPoint point;
@@ -377,20 +397,13 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
           }
         }
         points[k] = std::move(point);
-        ++done;
-        try {
-          if (control.pointEnded) control.pointEnded(k, points[k]);
-          if (control.progress) control.progress(done, total);
-        } catch (...) {
-          if (!failure) failure = std::current_exception();
-          failed = true;
-        }
+        ended.tell(control, k, points[k], total);
       }
     }
   };
 
   runOnThreads(outer, work);
-  if (failure) std::rethrow_exception(failure);
+  if (ended.failure) std::rethrow_exception(ended.failure);
 }
 
 }  // namespace
@@ -435,14 +448,11 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
   }
   const std::size_t total = todo.size();
   std::atomic<std::size_t> next{0};
-  std::atomic<bool> failed{false};
-  std::mutex endedMutex;
-  std::exception_ptr failure;
-  std::size_t done = 0;
+  EndedPoints ended;
 
   const auto work = [&] {
     const auto run = std::make_unique<airfoil::AirfoilRun>();
-    while (!failed && !(control.stopRequested && control.stopRequested())) {
+    while (!ended.failed && !(control.stopRequested && control.stopRequested())) {
       const std::size_t n = next++;
       if (n >= total) break;
       const std::size_t k = todo[n];
@@ -450,21 +460,14 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
       const double ALFA = request.angles[k % perGroup];
       const bool distributions = distributionAngle(request, ALFA);
       PolarPoint point = runPolarPoint(request, RE, ALFA, distributions, *run);
-      const std::lock_guard<std::mutex> lock(endedMutex);
+      const std::lock_guard<std::mutex> lock(ended.mutex);
       points[k] = std::move(point);
-      ++done;
-      try {
-        if (control.pointEnded) control.pointEnded(k, points[k]);
-        if (control.progress) control.progress(done, total);
-      } catch (...) {
-        if (!failure) failure = std::current_exception();
-        failed = true;
-      }
+      ended.tell(control, k, points[k], total);
     }
   };
 
   runOnThreads(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(total, 1)), work);
-  if (failure) std::rethrow_exception(failure);
+  if (ended.failure) std::rethrow_exception(ended.failure);
 }
 
 }  // namespace polar
