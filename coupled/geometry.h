@@ -8,6 +8,7 @@
 // on the left when walking). N panels join nodes 0..N; a blunt trailing edge adds the
 // trailing-edge panel from node N back to node 0, which is not counted in N.
 
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct Vec2 {
   double x = 0.0;
   double y = 0.0;
 };
+
+inline double dot(Vec2 a, Vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+// a scaled to length 1 (a must not be zero).
+inline Vec2 unit(Vec2 a) {
+  const double l = std::hypot(a.x, a.y);
+  return {a.x / l, a.y / l};
+}
 
 struct PanelOptions {
   int panels = kDefaultPanelCount;  // N, kMinPanelCount..kMaxPanelCount

@@ -8,17 +8,7 @@
 
 namespace coupled {
 
-namespace {
-
-double dot(Vec2 a, Vec2 b) {
-  return a.x * b.x + a.y * b.y;
-}
-Vec2 unit(Vec2 a) {
-  const double l = std::hypot(a.x, a.y);
-  return {a.x / l, a.y / l};
-}
-
-}  // namespace
+namespace {}  // namespace
 
 PressureForces integratePressure(const AirfoilGeometry& g, std::span<const double> cp,
                                  double alpha) {

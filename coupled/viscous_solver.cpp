@@ -457,6 +457,19 @@ void ViscousSolver::assemble(double re) {
     if (j == firstL) ue = stagnationGradient_ * lower_.x[0];
     return std::array<double, 4>{c_[j], theta_[j], M_[j], ue};
   };
+  // The states of an interval's two nodes as the eight independent variables of its
+  // residuals: (c, theta, M, ue) of the upstream node 0..3, of the downstream node 4..7.
+  const auto seededInterval = [&](std::size_t ju, std::size_t j) {
+    const auto v1 = state(ju);
+    const auto v2 = state(j);
+    std::pair<std::array<Dual<8>, 4>, std::array<Dual<8>, 4>> seeded;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int k = static_cast<int>(i);
+      seeded.first[i] = Dual<8>::variable(v1[i], k);
+      seeded.second[i] = Dual<8>::variable(v2[i], 4 + k);
+    }
+    return seeded;
+  };
   const auto store = [&](std::size_t j, const auto& r, int own, bool& ok) {
     double A[9];
     for (int i = 0; i < 3; ++i) {
@@ -494,15 +507,7 @@ void ViscousSolver::assemble(double re) {
       setup.mach = options_.mach;
       setup.ncrit = options_.ncrit;
       setup.forcedX = s->forcedX;
-      using D8 = Dual<8>;
-      const auto v1 = state(ju);
-      const auto v2 = state(j);
-      std::array<D8, 4> s1;
-      std::array<D8, 4> s2;
-      for (int i = 0; i < 4; ++i) {
-        s1[static_cast<std::size_t>(i)] = D8::variable(v1[static_cast<std::size_t>(i)], i);
-        s2[static_cast<std::size_t>(i)] = D8::variable(v2[static_cast<std::size_t>(i)], 4 + i);
-      }
+      const auto [s1, s2] = seededInterval(ju, j);
       double xt = -1.0;
       const auto r = intervalResidual(setup, s1, s2, &xt);
       transitionS_[j] = xt;
@@ -555,15 +560,7 @@ void ViscousSolver::assemble(double re) {
     setup.regime2 = Regime::kWake;
     setup.re = re;
     setup.mach = options_.mach;
-    using D8 = Dual<8>;
-    const auto v1 = state(ju);
-    const auto v2 = state(j);
-    std::array<D8, 4> s1;
-    std::array<D8, 4> s2;
-    for (int i = 0; i < 4; ++i) {
-      s1[static_cast<std::size_t>(i)] = D8::variable(v1[static_cast<std::size_t>(i)], i);
-      s2[static_cast<std::size_t>(i)] = D8::variable(v2[static_cast<std::size_t>(i)], 4 + i);
-    }
+    const auto [s1, s2] = seededInterval(ju, j);
     const auto r = intervalResidual(setup, s1, s2);
     store(j, r, 4, assembleOk_);
     for (int i = 0; i < 3; ++i) {

@@ -11,14 +11,6 @@ namespace coupled {
 
 namespace {
 
-double dot(Vec2 a, Vec2 b) {
-  return a.x * b.x + a.y * b.y;
-}
-Vec2 unit(Vec2 a) {
-  const double l = std::hypot(a.x, a.y);
-  return {a.x / l, a.y / l};
-}
-
 // Ratio r >= 1 of a geometric series of `steps` terms from `first` summing to `length`.
 double growthRatio(double first, int steps, double length) {
   if (first * steps >= length) return 1.0;
