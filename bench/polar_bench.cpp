@@ -15,7 +15,7 @@ constexpr int kAngles = 100;  // -5 to 14.8 deg in steps of 0.2
 
 void BM_Polar100Angles(benchmark::State& state) {
   polar::PolarRequest request;
-  request.profile = polar::loadPolarProfile("naca0012", "", 40);
+  request.profile = sections::resolveProfile("naca0012", "", 40);
   request.reynolds = {3e6};
   for (int k = 0; k < kAngles; ++k) request.angles.push_back(-5.0 + 0.2 * k);
   const auto threads = static_cast<unsigned>(state.range(0));

@@ -142,7 +142,7 @@ PolarRequest polarRequest(const PolarOptions& o) {
   }
   request.distributionAngles = o.distributionAngles;
   try {
-    request.profile = loadPolarProfile(o.profile, o.name, o.surfacePoints);
+    request.profile = sections::resolveProfile(o.profile, o.name, o.surfacePoints);
     // The coupled method's repanelling has rules of its own: checked before any work.
     if (o.method == Method::kCoupled) coupledGeometry(request);
   } catch (const common::RunError& e) {

@@ -15,7 +15,7 @@ namespace polar {
 struct PolarOptions {
   Method method = Method::kClassic;
   // A coordinate file, a Selig or Lednicer database file, or a NACA designation (see
-  // loadPolarProfile).
+  // sections::resolveProfile).
   std::string profile;
   std::string name;  // replaces the name of imported and generated profiles; empty keeps it
   int surfacePoints = sections::kDefaultSurfacePoints;  // stations per surface of an import

@@ -89,15 +89,15 @@ std::string jsonText(std::string_view latin1) {
   return text + "\"";
 }
 
-const char* sourceName(ProfileSource source) {
+const char* sourceName(sections::ProfileSource source) {
   switch (source) {
-    case ProfileSource::kCoordinateFile:
+    case sections::ProfileSource::kCoordinateFile:
       return "coordinate-file";
-    case ProfileSource::kSelig:
+    case sections::ProfileSource::kSelig:
       return "selig";
-    case ProfileSource::kLednicer:
+    case sections::ProfileSource::kLednicer:
       return "lednicer";
-    case ProfileSource::kNaca:
+    case sections::ProfileSource::kNaca:
       return "naca";
   }
   return "";

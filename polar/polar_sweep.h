@@ -12,36 +12,15 @@
 
 #include "airfoil/run_driver.h"
 #include "coupled/viscous_solver.h"
+#include "sections/profile_argument.h"
 
 namespace polar {
 
 constexpr const char* kPolarCoordinateFile = "profile.dat";  // the name DADOS gives it
 
-enum class ProfileSource {
-  kCoordinateFile,  // the program's own format, used as it is
-  kSelig,           // database file, imported and resampled
-  kLednicer,        // database file, imported and resampled
-  kNaca,            // NACA designation, generated
-};
-
-// The profile of a polar: the text of the coordinate file every case reads.
-struct PolarProfile {
-  ProfileSource source = ProfileSource::kCoordinateFile;
-  std::string origin;          // the argument it came from: a path or a designation
-  std::string name;            // the name the program reads (PERFIL), trailing blanks cut
-  std::string coordinateText;  // the coordinate file
-  std::string description;     // what the import or the generation did, one item a line
-};
-
-// The profile named by `argument`: an existing file (the program's coordinate file when
-// its first non-blank line is a single whole number, otherwise a Selig or Lednicer file,
-// imported with `surfacePoints` stations per surface), or else a NACA designation such
-// as "naca2412" or "NACA 23012". `name`, when not empty, replaces the profile's name
-// for imported and generated profiles. Throws common::RunError when the file cannot be
-// read or imported, when the argument is neither a file nor a designation, or when the
-// coordinate file breaks the limits of the program's profile fit.
-PolarProfile loadPolarProfile(const std::string& argument, const std::string& name,
-                              int surfacePoints);
+// The profile of a polar: the text of the coordinate file every case reads, as
+// sections::resolveProfile makes it from a profile argument.
+using PolarProfile = sections::ResolvedProfile;
 
 // The transition option of the deck (record 3, and 3a for imposed positions).
 struct TransitionOption {

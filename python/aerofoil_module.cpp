@@ -28,6 +28,7 @@
 #include "polar/polar_output.h"
 #include "polar/polar_sweep.h"
 #include "sections/coordinate_file.h"
+#include "sections/profile_argument.h"
 #include "sections/profile_normalisation.h"
 #include "sections/starting_deck.h"
 #include "wing/lifting_line.h"
@@ -69,19 +70,20 @@ py::tuple polarCsvOf(const polar::PolarOptions& options, unsigned threads) {
   return py::make_tuple(py::str(csv), py::bytes(report), py::bytes(messages));
 }
 
-// The profile the polar tool loads from `argument` (a file or a NACA designation).
+// The profile `argument` names (a file or a NACA designation), resolved as every front
+// end resolves it.
 py::dict loadProfile(const std::string& argument, const std::string& name, int surfacePoints) {
   if (surfacePoints < sections::kMinSurfacePoints || surfacePoints > sections::kMaxSurfacePoints) {
     throw common::RunError("points takes a whole number from " +
                            std::to_string(sections::kMinSurfacePoints) + " to " +
                            std::to_string(sections::kMaxSurfacePoints));
   }
-  polar::PolarProfile profile;
+  sections::ResolvedProfile profile;
   sections::CoordinateFile file;
   std::vector<double> x, y;
   {
     py::gil_scoped_release release;
-    profile = polar::loadPolarProfile(argument, name, surfacePoints);
+    profile = sections::resolveProfile(argument, name, surfacePoints);
     file = sections::readCoordinateFile(profile.coordinateText, profile.origin);
     for (const sections::Point& p : sections::seligPointsOf(file)) {
       x.push_back(p.x);
@@ -90,16 +92,16 @@ py::dict loadProfile(const std::string& argument, const std::string& name, int s
   }
   const char* source = "";
   switch (profile.source) {
-    case polar::ProfileSource::kCoordinateFile:
+    case sections::ProfileSource::kCoordinateFile:
       source = "coordinate-file";
       break;
-    case polar::ProfileSource::kSelig:
+    case sections::ProfileSource::kSelig:
       source = "selig";
       break;
-    case polar::ProfileSource::kLednicer:
+    case sections::ProfileSource::kLednicer:
       source = "lednicer";
       break;
-    case polar::ProfileSource::kNaca:
+    case sections::ProfileSource::kNaca:
       source = "naca";
       break;
   }

@@ -68,7 +68,7 @@ TEST(PointWarnings, EachRuleAtItsEdge) {
 // far above the pressure lift; -4 deg runs its 21 passes and stays plausible.
 TEST(PointWarnings, CamberedSectionBelowItsRangeIsFlaggedInEveryFile) {
   polar::PolarRequest request;
-  request.profile.source = polar::ProfileSource::kSelig;
+  request.profile.source = sections::ProfileSource::kSelig;
   request.profile.name = "S1223";
   const sections::ImportedSection section =
       sections::importSection(test_support::dataFile("s1223.dat"), "S1223", "s1223", 40);

@@ -58,7 +58,7 @@ polar::PolarRequest request() {
   polar::PolarRequest r;
   r.profile.name = "NACA 0012";
   r.profile.origin = "naca0012";
-  r.profile.source = polar::ProfileSource::kNaca;
+  r.profile.source = sections::ProfileSource::kNaca;
   r.reynolds = {3e6};
   r.angles = {-4, 1, 2, 3};
   return r;

@@ -1,63 +1,24 @@
-// The profiles a polar accepts, and points that keep their place and status whatever
-// happens to their run.
+// Points that keep their place and status whatever happens to their run.
 
 #include "polar/polar_sweep.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "airfoil/boundary_layer_records.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
-#include "common/run_error.h"
-#include "support/files.h"
-#include "support/scratch_folder.h"
-#include "support/sections.h"
+#include "sections/profile_argument.h"
+
 namespace {
-
-namespace fs = std::filesystem;
-using test_support::readFile;
-
-TEST(PolarSweep, ProfileFromAnyOfItsSources) {
-  const test_support::ScratchFolder folder("polar-sweep");
-  for (const char* name : {"e387.dat", "clarky-lednicer.dat"}) {
-    test_support::writeFile(folder / name, test_support::dataFile(name));
-  }
-  const std::string ownFile = std::string(AERO_SOURCE_DIR) + "/examples/naca0012/naca0012.dat";
-  const struct {
-    std::string argument;
-    polar::ProfileSource source;
-    const char* name;
-  } cases[] = {
-      {ownFile, polar::ProfileSource::kCoordinateFile, "NACA 0012"},
-      {(folder / "e387.dat").string(), polar::ProfileSource::kSelig, "E387"},
-      {(folder / "clarky-lednicer.dat").string(), polar::ProfileSource::kLednicer, "CLARK Y"},
-      {"NACA 2412", polar::ProfileSource::kNaca, "NACA 2412"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.argument);
-    const polar::PolarProfile profile = polar::loadPolarProfile(c.argument, "", 40);
-    EXPECT_EQ(profile.source, c.source);
-    EXPECT_EQ(profile.name.substr(0, std::string(c.name).size()), c.name);
-    EXPECT_FALSE(profile.coordinateText.empty());
-  }
-  // The program's own file reaches the runs byte for byte.
-  EXPECT_EQ(polar::loadPolarProfile(ownFile, "", 40).coordinateText, readFile(ownFile));
-  EXPECT_THROW(polar::loadPolarProfile((folder / "missing.dat").string(), "", 40),
-               common::RunError);
-}
 
 // A point whose run cannot even start keeps its place among the others, with the reason.
 TEST(PolarSweep, FailedRunKeepsItsPlace) {
   polar::PolarRequest request;
-  request.profile = polar::loadPolarProfile("naca0012", "", 40);
+  request.profile = sections::resolveProfile("naca0012", "", 40);
   request.reynolds = {50.0, 1e6};  // the first is refused by the deck
   request.angles = {0.0, 2.0};
   const std::vector<polar::PolarPoint> points = polar::runPolar(request, 2);
@@ -76,7 +37,7 @@ TEST(PolarSweep, FailedRunKeepsItsPlace) {
 // values stand in that GRAFIC. A case that ends before pass 19 has none.
 TEST(PolarSweep, StationsAreThoseOfTheProgramsGraficBlocks) {
   polar::PolarRequest request;
-  request.profile = polar::loadPolarProfile("naca2412", "", 40);
+  request.profile = sections::resolveProfile("naca2412", "", 40);
   const auto run = std::make_unique<airfoil::AirfoilRun>();
   for (const double alfa : {4.0, 14.0}) {
     SCOPED_TRACE(alfa);
