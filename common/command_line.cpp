@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "common/version.h"
+
 namespace common {
 
 namespace {
@@ -38,9 +40,9 @@ void refuseRepeated(const CLI::App& app) {
 
 }  // namespace
 
-void setCommandLineRules(CLI::App& app, const std::string& version) {
+void setCommandLineRules(CLI::App& app) {
   app.set_help_flag("-h,--help", "Print this help and exit");
-  app.set_version_flag("--version", version, "Print the version and exit");
+  app.set_version_flag("--version", projectVersion(), "Print the version and exit");
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.allow_extras(false);
 }

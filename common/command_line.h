@@ -29,9 +29,9 @@ class UsageError : public RunError {
   explicit UsageError(const std::string& message) : RunError(message, kExitUsage) {}
 };
 
-// Sets the rules on `app`; call it before adding options and subcommands, which inherit
-// them.
-void setCommandLineRules(CLI::App& app, const std::string& version);
+// Sets the rules on `app`, --version printing common::projectVersion(); call it before
+// adding options and subcommands, which inherit them.
+void setCommandLineRules(CLI::App& app);
 
 // Parses `args` (without the program name) into `app`. Returns nothing when the command
 // should go on; otherwise the exit status, having written the help or the version to

@@ -94,7 +94,7 @@ std::vector<double> angleList(const std::string& key, const std::string& text) {
 
 // The command line of polar.
 void declareCommandLine(CLI::App& app) {
-  common::setCommandLineRules(app, AERO_VERSION);
+  common::setCommandLineRules(app);
   app.footer(R"(PROFILE is the program's coordinate file (used as it is), a Selig or Lednicer
 database file (imported and resampled as "profile import" does, --points stations
 per surface, default 40), or a NACA designation such as naca0012 or "NACA 23012".

@@ -5,12 +5,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/version.h"
 #include "polar/point_warnings.h"
 #include "sections/number_text.h"
-
-#ifndef AERO_VERSION
-#error "AERO_VERSION must give the project's version"
-#endif
 
 namespace polar {
 
@@ -366,7 +363,7 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
   text +=
       "  coupled viscous-inviscid method in-process, boundary layer and panels solved"
       " together: CL = pressure integral\n";
-  text += "       polar         Version " + programVersion() + "\n";
+  text += "       polar         Version " + common::projectVersion() + "\n";
   text +=
       "  CD = Squire-Young at the wake's end, CDp = CD - CDf (friction), CM = pressure moment"
       " about x/c = 0.25, nose up +\n";
@@ -396,8 +393,9 @@ std::string coupledJsonMetadata(const PolarRequest& request, const std::string& 
   const auto forced = [](const std::optional<double>& x) {
     return x ? exact(*x / 100.0) : std::string("null");
   };
-  return "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" + jsonText(programVersion()) +
-         ",\"method\":\"coupled\"" + ",\"profile\":" + jsonText(request.profile.name) +
+  return "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" +
+         jsonText(common::projectVersion()) + ",\"method\":\"coupled\"" +
+         ",\"profile\":" + jsonText(request.profile.name) +
          ",\"origin\":" + jsonText(request.profile.origin) +
          ",\"source\":" + jsonText(sourceName(request.profile.source)) + list +
          ",\"ncrit\":" + exact(o.ncrit) + ",\"xtrf_upper\":" + forced(o.xtrUpper) +
@@ -410,10 +408,6 @@ bool textColumn(std::string_view name) {
   return name == "status" || name == "method";
 }
 }  // namespace
-
-std::string programVersion() {
-  return AERO_VERSION;
-}
 
 double quarterChordMoment(const airfoil::CaseSummary& s, float COSA, float SINA) {
   const double CN = static_cast<double>(COSA) * static_cast<double>(s.CLP) +
@@ -481,7 +475,7 @@ std::string xfoilPolarText(const PolarRequest& request, double RE,
   text +=
       "  airfoil program in-process, one run of 21 viscous-inviscid passes a point:"
       " CL = CLGAMMA (circulation)\n";
-  text += "       polar         Version " + programVersion() + "\n";
+  text += "       polar         Version " + common::projectVersion() + "\n";
   text +=
       "  CD = CDSY (Squire-Young), CDp = CDSY - CDF (friction), CM = pressure moment"
       " about x/c = 0.25, nose up +\n";
@@ -525,7 +519,7 @@ std::string polarCsv(const PolarRequest& request, const std::vector<PolarPoint>&
   std::string tail = ",";
   tail += csvText(request.profile.name);
   tail += ',';
-  tail += programVersion();
+  tail += common::projectVersion();
   for (const PolarPoint& point : points) {
     std::string row;
     for (const Column& column : columnsOf(request, point)) {
@@ -580,8 +574,8 @@ std::string polarJsonMetadata(const PolarRequest& request) {
   }
   const TransitionOption& t = request.transition;
   std::string text =
-      "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" + jsonText(programVersion()) +
-      ",\"profile\":" + jsonText(request.profile.name) +
+      "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" +
+      jsonText(common::projectVersion()) + ",\"profile\":" + jsonText(request.profile.name) +
       ",\"origin\":" + jsonText(request.profile.origin) +
       ",\"source\":" + jsonText(sourceName(request.profile.source)) +
       ",\"reynolds\":" + list(request.reynolds) + ",\"angles\":" + list(request.angles) +

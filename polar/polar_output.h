@@ -27,9 +27,6 @@
 
 namespace polar {
 
-// The program's version, written in every file's metadata.
-std::string programVersion();
-
 // The quarter-chord moment of a point, nose up positive (see above).
 double quarterChordMoment(const airfoil::CaseSummary& summary, float COSA, float SINA);
 

@@ -245,7 +245,7 @@ int deckCommand(const Options& options, std::ostream& out, std::ostream& err) {
 
 // The command line of profile: the subcommands and their options, read as text.
 void declareCommandLine(CLI::App& app) {
-  common::setCommandLineRules(app, AERO_VERSION);
+  common::setCommandLineRules(app);
   app.require_subcommand(1);
   app.footer("Run \"profile COMMAND --help\" for what a command does and its options." +
              kExitStatusText);

@@ -23,6 +23,7 @@
 #include "common/record_reader.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
+#include "common/version.h"
 #include "polar/polar_command.h"
 #include "polar/polar_options.h"
 #include "polar/polar_output.h"
@@ -216,6 +217,6 @@ PYBIND11_MODULE(_core, m) {
   m.def("wing", &solveWing, py::arg("semi_span"), py::arg("tip_chord"), py::arg("twist_root"),
         py::arg("twist_tip"), py::arg("lift_slope"), py::arg("zero_lift_angle"), py::arg("alpha"),
         "The lifting-line solution of the wing program for one set of answers.");
-  m.def("version", &polar::programVersion, "The project's version.");
+  m.def("version", &common::projectVersion, "The project's version.");
   m.attr("DEFAULT_SURFACE_POINTS") = sections::kDefaultSurfacePoints;
 }

@@ -14,6 +14,7 @@
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
+#include "common/version.h"
 #include "polar/polar_sweep.h"
 #include "support/files.h"
 
@@ -103,7 +104,7 @@ TEST(PolarOutput, EveryPointIsInTheCsvWithItsStatus) {
   EXPECT_EQ(csv[2].substr(0, 20), "3e+06,1,separated,6,");
   const std::string noValues(16, ',');  // CLGAMMA .. XSEP_LOWER
   // Settings, profile and version, then the laminar separation points and the warnings.
-  const std::string settings = "1,,,NACA 0012," + polar::programVersion() + ",,,";
+  const std::string settings = "1,,,NACA 0012," + common::projectVersion() + ",,,";
   EXPECT_EQ(csv[3], "3e+06,2,cannot-proceed,6," + noValues + settings);
   EXPECT_EQ(csv[4], "3e+06,3,run-failed,," + noValues + settings);
 
