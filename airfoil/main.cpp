@@ -1,18 +1,26 @@
 // airfoil: batch viscous-inviscid analysis of a profile. Reads DADOS and the
 // coordinate file it names from the current folder; writes GERAL, POTEN, CAMLIM and
-// GRAFIC there.
+// GRAFIC there. Takes no arguments but --help and --version.
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "airfoil/airfoil_command_line.h"
 #include "airfoil/run_driver.h"
 #include "common/channels.h"
 #include "common/report_writer.h"
 #include "common/run_error.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const std::optional<int> status = airfoil::airfoilCommandLine(args, std::cout, std::cerr)) {
+    return *status;
+  }
   common::StreamChannel consoleChannel(stdout, "the console", false, false);
   common::ReportWriter console(consoleChannel);
   try {

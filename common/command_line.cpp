@@ -84,6 +84,21 @@ std::optional<int> parseCommandLine(CLI::App& app, const std::vector<std::string
   }
 }
 
+std::optional<int> parseBareCommandLine(const std::string& program, const std::string& description,
+                                        const std::string& footer,
+                                        const std::vector<std::string>& args, std::ostream& out,
+                                        std::ostream& err) {
+  if (args.empty()) return std::nullopt;
+  CLI::App app(description, program);
+  setCommandLineRules(app);
+  app.footer(footer);
+  if (const std::optional<int> status = parseCommandLine(app, args, out, err)) return status;
+  // Only --help and --version are declared: whatever got past the parser (a lone "--")
+  // is still an argument the program does not take.
+  err << usageLine(program, "unexpected argument '" + args.front() + "'");
+  return kExitUsage;
+}
+
 std::string usageLine(const std::string& program, const std::string& message) {
   std::string line = message;
   std::replace(line.begin(), line.end(), '\n', ' ');

@@ -1,5 +1,6 @@
 #pragma once
-// The rules every command line of the project follows (profile, polar), on CLI11:
+// The rules every command line of the project follows (profile, polar, and the --help
+// and --version of airfoil and wing), on CLI11:
 //   --help on the program and on each subcommand, --version with the project's version;
 //   an option that takes one value given twice is refused, an unknown option or an
 //   argument nobody expects is refused;
@@ -38,6 +39,16 @@ void setCommandLineRules(CLI::App& app);
 // `out` (0) or the usage error to `err` (2).
 std::optional<int> parseCommandLine(CLI::App& app, const std::vector<std::string>& args,
                                     std::ostream& out, std::ostream& err);
+
+// The command line of a program that takes no arguments but --help and --version
+// (airfoil, wing), on the same rules: nothing when `args` is empty and the program runs
+// as it always has; otherwise the exit status, having written the help (`description`,
+// the usage, then `footer`) or the version to `out` (0), or the one line of a usage
+// error to `err` (2). It opens no file.
+std::optional<int> parseBareCommandLine(const std::string& program, const std::string& description,
+                                        const std::string& footer,
+                                        const std::vector<std::string>& args, std::ostream& out,
+                                        std::ostream& err);
 
 // The one line of a usage error: "polar: missing --re (see polar --help)".
 std::string usageLine(const std::string& program, const std::string& message);

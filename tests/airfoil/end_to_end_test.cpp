@@ -146,6 +146,44 @@ class ProgramRun {
 
 const char* const kEndOfDeck = "\r\n     END OF FILE DURING READ \r\n EXECUTION TERMINATED\r\n";
 
+// --help and --version answer and end without running the case of the folder: no
+// report written, no empty DADOS made. Any other argument is refused the same way, on
+// one line of the standard error that names it and points to --help, with exit status
+// 2: a user who typed one expects something other than a run.
+TEST(AirfoilProgram, ArgumentsAnswerOrAreRefusedWithoutTouchingAFile) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string outStart;  // the standard output begins with it
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 0, "airfoil: viscous-inviscid analysis of a two-dimensional profile", ""},
+      {{"-h"}, 0, "airfoil: viscous-inviscid analysis of a two-dimensional profile", ""},
+      {{"--version"}, 0, "airfoil " AERO_VERSION_TEXT "\n", ""},
+      {{"--verbose"}, 2, "", "airfoil: unknown option --verbose (see airfoil --help)\n"},
+      {{"DADOS"}, 2, "", "airfoil: unexpected argument 'DADOS' (see airfoil --help)\n"},
+      {{"--"}, 2, "", "airfoil: unexpected argument '--' (see airfoil --help)\n"},
+  };
+  for (const bool withCase : {false, true}) {
+    const test_support::ScratchFolder dir("airfoil-args");
+    if (withCase) {
+      writeFile(dir / "DADOS", readFile(fs::path(AERO_SOURCE_DIR) / "examples/naca0012/DADOS"));
+      writeFile(dir / "naca0012.dat", naca0012());
+    }
+    const test_support::FolderFiles before = test_support::folderFiles(dir.path());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.args.front() + (withCase ? " in a case folder" : " in an empty folder"));
+      const test_support::ProgramOutcome o =
+          test_support::runProgram(AERO_AIRFOIL_EXE, dir.path(), c.args);
+      EXPECT_EQ(o.status, c.status);
+      EXPECT_EQ(o.out.substr(0, c.outStart.size()), c.outStart);
+      EXPECT_EQ(o.out.empty(), c.outStart.empty());
+      EXPECT_EQ(o.err, c.err);
+      EXPECT_EQ(test_support::folderFiles(dir.path()), before);
+    }
+  }
+}
+
 TEST(AirfoilProgram, MissingCoordinateFileEndsWithTheMessageNamingIt) {
   ProgramRun run;
   run.file("DADOS", "nowhere.dat\n0 0 0 0\n1\n1.0E6\n2.0\n0\n0\n");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/program_runner.h"
@@ -56,6 +57,36 @@ TEST(WingProgram, TypedAnswersWithoutAClosingLineEndNormally) {
   const Outcome o = runWing(folder, "3\r\n1\r\n0\r\n0\r\n0.1\r\n0\r\n5\r\n0");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find(" cl    =   0.368720410145713     \r\n"), std::string::npos);
+}
+
+// --help and --version answer and end without starting the dialogue: no question
+// asked, no output_span.dat written though the answers are waiting on the standard
+// input. Any other argument is refused on one line of the standard error that names it
+// and points to --help, with exit status 2.
+TEST(WingProgram, ArgumentsAnswerOrAreRefusedWithoutStartingTheDialogue) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string outStart;  // the standard output begins with it
+    std::string err;
+  } cases[] = {
+      {{"--help"}, 0, "wing: span loading of a straight wing", ""},
+      {{"-h"}, 0, "wing: span loading of a straight wing", ""},
+      {{"--version"}, 0, "wing " AERO_VERSION_TEXT "\n", ""},
+      {{"--span", "3"}, 2, "", "wing: unknown option --span (see wing --help)\n"},
+      {{"answers.txt"}, 2, "", "wing: unexpected argument 'answers.txt' (see wing --help)\n"},
+  };
+  const ScratchFolder folder("wing-args");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const Outcome o = test_support::runProgram(AERO_WING_EXE, folder.path(), c.args,
+                                               test_support::kTaperedWingAnswers);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out.substr(0, c.outStart.size()), c.outStart);
+    EXPECT_EQ(o.out.empty(), c.outStart.empty());
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+  }
 }
 
 // Bad answers, one row each: the message on the standard error and the exit status.
