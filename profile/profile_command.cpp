@@ -17,7 +17,9 @@
 #include "sections/naca_sections.h"
 #include "sections/number_text.h"
 #include "sections/profile_limits.h"
+#include "sections/profile_argument.h"
 #include "sections/profile_normalisation.h"
+#include "sections/section_geometry.h"
 #include "sections/starting_deck.h"
 
 namespace profile {
@@ -122,6 +124,100 @@ void writeProfileFiles(const sections::SectionProfile& profile, const Options& o
                                                sections::seligPointsOf(profile)));
     out << "wrote " << *selig << " (Selig, chord fractions)\n";
   }
+}
+
+// The real values of an option that takes `count` of them separated by commas
+// ("0.002,0.1"), each checked as a number.
+std::vector<double> realList(const Options& options, const std::string& key, std::size_t count) {
+  const std::string text = options.required(key);
+  std::vector<std::string_view> items;
+  try {
+    items = sections::splitListItems(text);
+  } catch (const common::RunError& e) {
+    throw UsageError(key + ": " + e.what());
+  }
+  if (items.size() != count) {
+    throw UsageError(key + " takes " + std::to_string(count) + " values separated by commas");
+  }
+  std::vector<double> values;
+  for (std::string_view item : items) {
+    const std::optional<double> value = sections::parseReal(item);
+    if (!value) {
+      throw UsageError(key + " '" + std::string(item) + "' is " + sections::whyNotReal(item));
+    }
+    values.push_back(*value);
+  }
+  return values;
+}
+
+// The section named by a profile argument (a coordinate file of the program, a database
+// file or a NACA designation, as polar takes it) in the frame of its coordinate file.
+sections::SectionProfile sectionOfArgument(const Options& options, const std::string& key) {
+  const std::string argument = options.required(key);
+  const sections::ResolvedProfile resolved = sections::resolveProfile(
+      argument, options.value("--name").value_or(""), surfacePointsOption(options));
+  sections::SectionProfile profile = sections::sectionProfileOf(
+      sections::readCoordinateFile(resolved.coordinateText, argument), argument);
+  if (const std::optional<std::string> name = options.value("--name")) profile.name = *name;
+  return profile;
+}
+
+int editCommand(const Options& options, std::ostream& out) {
+  sections::ShapeEdit edit;
+  edit.thicknessScale = realOption(options, "--thickness", 1.0);
+  edit.camberScale = realOption(options, "--camber", 1.0);
+  if (options.value("--te-gap")) {
+    const std::vector<double> v = realList(options, "--te-gap", 2);
+    edit.teGap = v[0];
+    edit.teBlend = v[1];
+  }
+  if (options.value("--le-radius")) {
+    const std::vector<double> v = realList(options, "--le-radius", 2);
+    edit.radiusScale = v[0];
+    edit.radiusBlend = v[1];
+  }
+  sections::checkShapeEdit(edit);
+  surfacePointsOption(options);
+  options.required("-o");
+  const sections::SectionProfile edited =
+      sections::editSection(sectionOfArgument(options, "IN"), edit);
+  out << options.required("IN") << " edited:\n"
+      << sections::describeSectionNumbers(sections::sectionNumbers(edited));
+  writeProfileFiles(edited, options, out);
+  return 0;
+}
+
+int infoCommand(const Options& options, std::ostream& out) {
+  surfacePointsOption(options);
+  const sections::SectionProfile profile = sectionOfArgument(options, "FILE");
+  out << sections::describeSectionNumbers(sections::sectionNumbers(profile));
+  return 0;
+}
+
+int flapCommand(const Options& options, std::ostream& out) {
+  sections::FlapEdit flap;
+  const std::string hinge = options.required("--hinge");
+  const std::size_t comma = hinge.find(',');
+  if (comma == std::string::npos || hinge.find(',', comma + 1) != std::string::npos) {
+    throw UsageError("--hinge takes XH,YH (YH a number, top, bottom or mid)");
+  }
+  const std::string xText = hinge.substr(0, comma);
+  const std::optional<double> xh = sections::parseReal(xText);
+  if (!xh) throw UsageError("--hinge '" + xText + "' is " + sections::whyNotReal(xText));
+  flap.hingeX = *xh;
+  sections::parseHingeHeight(hinge.substr(comma + 1), "--hinge", flap);
+  if (!options.value("--deflect")) throw UsageError("missing --deflect");
+  flap.deflection = realOption(options, "--deflect", 0.0);
+  sections::checkFlapEdit(flap);
+  surfacePointsOption(options);
+  options.required("-o");
+  const sections::FlappedSection flapped =
+      sections::flapSection(sectionOfArgument(options, "IN"), flap);
+  out << options.required("IN") << ": flap hinged at (" << sections::formatFixed(flapped.hinge.x, 4)
+      << ", " << sections::formatFixed(flapped.hinge.y, 4) << ") chord, deflected "
+      << sections::formatFixed(flap.deflection, 2) << " deg (trailing edge down > 0)\n";
+  writeProfileFiles(flapped.profile, options, out);
+  return 0;
 }
 
 int importCommand(const Options& options, std::ostream& out) {
@@ -294,6 +390,59 @@ void declareCommandLine(CLI::App& app) {
       ->description("closed trailing edge (-0.1036 x^4 instead of -0.1015 x^4)");
   resampling(naca);
 
+  const auto profileArgument = [&resampling](CLI::App* command, const std::string& key) {
+    command
+        ->add_option(key,
+                     "the profile: a coordinate file of the program, a database file or a NACA "
+                     "designation")
+        ->required();
+    resampling(command);
+  };
+
+  CLI::App* edit = app.add_subcommand("edit", "thickness, camber, trailing-edge gap, nose radius");
+  edit->footer(
+      "Scales the thickness and camber distributions, taken vertically at the same x in\n"
+      "the frame of the profile's coordinate file (a coordinate file of the program keeps\n"
+      "its frame), sets the trailing-edge gap blended over the last BLEND of the chord\n"
+      "(ahead of it nothing moves), and scales the leading-edge radius blended over the\n"
+      "first BLEND. The leading edge stays at (0, 0), every point keeps its abscissa." +
+      kExitStatusText);
+  profileArgument(edit, "IN");
+  output(edit, "the coordinate file to write");
+  edit->add_option("--thickness", "factor on the thickness, above 0 (default 1)")
+      ->type_name("SCALE");
+  edit->add_option("--camber", "factor on the camber; 0 symmetric, below 0 inverted (default 1)")
+      ->type_name("SCALE");
+  edit->add_option("--te-gap", "trailing-edge gap and blend length [chord]")
+      ->type_name("GAP,BLEND");
+  edit->add_option("--le-radius", "factor on the leading-edge radius and blend length [chord]")
+      ->type_name("SCALE,BLEND");
+
+  CLI::App* info = app.add_subcommand("info", "thickness, camber, nose radius, trailing edge");
+  info->footer(
+      "Prints the maximum thickness and camber with their positions, the leading-edge\n"
+      "radius, the trailing-edge gap and angle, in chord fractions of the coordinate\n"
+      "file's frame (docs/profile.md defines them)." +
+      kExitStatusText);
+  profileArgument(info, "FILE");
+  info->remove_option(info->get_option("--selig"));
+
+  CLI::App* flap = app.add_subcommand("flap", "a plain flap deflected about a hinge");
+  flap->footer(
+      "Turns the section behind the hinge about it, trailing edge down for a positive\n"
+      "deflection. The side that opens is closed by an arc about the hinge, the side that\n"
+      "closes is cut where its two parts meet. The result keeps the frame of the input\n"
+      "(the trailing edge then lies short of x = 100, which the program accepts)." +
+      kExitStatusText);
+  profileArgument(flap, "IN");
+  output(flap, "the coordinate file to write");
+  flap->add_option("--hinge", "hinge abscissa and height [chord]; the height may be top, bottom or mid")
+      ->type_name("XH,YH")
+      ->required();
+  flap->add_option("--deflect", "deflection [deg], trailing edge down > 0, at most 45")
+      ->type_name("DEG")
+      ->required();
+
   CLI::App* exporter =
       app.add_subcommand("export", "a coordinate file of the program in the Selig layout");
   exporter->footer(
@@ -363,6 +512,9 @@ int runProfileCommand(const std::vector<std::string>& args, std::ostream& out, s
     if (name == "naca") return nacaCommand(options, out);
     if (name == "export") return exportCommand(options, out, err);
     if (name == "check") return checkCommand(options, out);
+    if (name == "edit") return editCommand(options, out);
+    if (name == "info") return infoCommand(options, out);
+    if (name == "flap") return flapCommand(options, out);
     return deckCommand(options, out, err);
   } catch (const UsageError& error) {
     err << common::usageLine("profile", error.what());

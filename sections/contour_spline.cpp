@@ -8,7 +8,7 @@
 
 namespace sections {
 
-CubicSpline::CubicSpline(std::vector<double> t, std::vector<double> v)
+CubicSpline::CubicSpline(std::vector<double> t, std::vector<double> v, SplineEnd end)
     : t_(std::move(t)), v_(std::move(v)), curvature_(t_.size(), 0.0) {
   assert(t_.size() == v_.size() && t_.size() >= 2);
   const std::size_t n = t_.size();
@@ -16,13 +16,18 @@ CubicSpline::CubicSpline(std::vector<double> t, std::vector<double> v)
   // Tridiagonal system for the interior curvatures M(1..n-2), M(0) = M(n-1) = 0:
   // h(i-1) M(i-1) + 2 (h(i-1) + h(i)) M(i) + h(i) M(i+1) = 6 (s(i) - s(i-1)),
   // with h(i) = t(i+1) - t(i) and s(i) the slope of interval i. Thomas algorithm: the
-  // matrix is diagonally dominant, so no pivoting is needed.
+  // matrix is diagonally dominant, so no pivoting is needed. A parabolic run-out puts
+  // M(0) = M(1) and M(n-1) = M(n-2) into the first and last rows, which adds h(0) and
+  // h(n-2) to their diagonals and keeps the dominance.
+  const bool runout = end == SplineEnd::kParabolicRunout;
   std::vector<double> diagonal(n, 0.0);
   std::vector<double> rhs(n, 0.0);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     const double hPrev = t_[i] - t_[i - 1];
     const double h = t_[i + 1] - t_[i];
     diagonal[i] = 2.0 * (hPrev + h);
+    if (runout && i == 1) diagonal[i] += hPrev;
+    if (runout && i + 2 == n) diagonal[i] += h;
     rhs[i] = 6.0 * ((v_[i + 1] - v_[i]) / h - (v_[i] - v_[i - 1]) / hPrev);
     if (i > 1) {
       const double factor = hPrev / diagonal[i - 1];
@@ -33,6 +38,10 @@ CubicSpline::CubicSpline(std::vector<double> t, std::vector<double> v)
   for (std::size_t i = n - 2; i >= 1; --i) {
     const double h = t_[i + 1] - t_[i];
     curvature_[i] = (rhs[i] - h * curvature_[i + 1]) / diagonal[i];
+  }
+  if (runout) {
+    curvature_[0] = curvature_[1];
+    curvature_[n - 1] = curvature_[n - 2];
   }
 }
 
@@ -60,7 +69,15 @@ double CubicSpline::slope(double t) const {
          (3.0 * b * b - 1.0) / 6.0 * h * curvature_[k + 1];
 }
 
-ContourSpline::ContourSpline(const std::vector<Point>& points) {
+double CubicSpline::curvature(double t) const {
+  const std::size_t k = interval(t);
+  const double h = t_[k + 1] - t_[k];
+  const double a = (t_[k + 1] - t) / h;
+  const double b = (t - t_[k]) / h;
+  return a * curvature_[k] + b * curvature_[k + 1];
+}
+
+ContourSpline::ContourSpline(const std::vector<Point>& points, SplineEnd end) {
   assert(points.size() >= 2);
   std::vector<double> xs, ys;
   s_.reserve(points.size());
@@ -71,8 +88,8 @@ ContourSpline::ContourSpline(const std::vector<Point>& points) {
     xs.push_back(points[i].x);
     ys.push_back(points[i].y);
   }
-  x_ = CubicSpline(s_, std::move(xs));
-  y_ = CubicSpline(s_, std::move(ys));
+  x_ = CubicSpline(s_, std::move(xs), end);
+  y_ = CubicSpline(s_, std::move(ys), end);
 }
 
 Point ContourSpline::at(double s) const {
@@ -81,6 +98,10 @@ Point ContourSpline::at(double s) const {
 
 Point ContourSpline::tangent(double s) const {
   return {x_.slope(s), y_.slope(s)};
+}
+
+Point ContourSpline::second(double s) const {
+  return {x_.curvature(s), y_.curvature(s)};
 }
 
 double distanceToPolyline(Point p, const std::vector<Point>& vertices) {

@@ -16,16 +16,24 @@ struct Point {
   double y = 0.0;  // ordinate [same unit]
 };
 
-// Natural cubic spline v(t) through (t(i), v(i)), i = 0..n-1, with zero second
-// derivative at both ends (Ahlberg, Nilson & Walsh, ch. 2). Needs n >= 2 and t strictly
-// increasing; beyond the ends it extends the end cubics.
+// How a cubic spline ends (Ahlberg, Nilson & Walsh, ch. 2).
+enum class SplineEnd {
+  kNatural,           // zero second derivative at both ends
+  kParabolicRunout,   // zero third derivative in both end intervals: M(0) = M(1) and
+                      // M(n-1) = M(n-2), the end pieces are parabolas
+};
+
+// Cubic spline v(t) through (t(i), v(i)), i = 0..n-1 (Ahlberg, Nilson & Walsh, ch. 2),
+// natural unless told otherwise. Needs n >= 2 and t strictly increasing; beyond the ends
+// it extends the end cubics.
 class CubicSpline {
  public:
   CubicSpline() = default;
-  CubicSpline(std::vector<double> t, std::vector<double> v);
+  CubicSpline(std::vector<double> t, std::vector<double> v, SplineEnd end = SplineEnd::kNatural);
 
   double value(double t) const;
-  double slope(double t) const;  // dv/dt
+  double slope(double t) const;      // dv/dt
+  double curvature(double t) const;  // d2v/dt2
 
  private:
   std::size_t interval(double t) const;  // k with t(k) <= t < t(k+1), clamped to 0..n-2
@@ -39,10 +47,11 @@ class CubicSpline {
 // from point 0 [input units]. Consecutive points must differ.
 class ContourSpline {
  public:
-  explicit ContourSpline(const std::vector<Point>& points);
+  explicit ContourSpline(const std::vector<Point>& points, SplineEnd end = SplineEnd::kNatural);
 
   Point at(double s) const;
   Point tangent(double s) const;  // (dx/ds, dy/ds), not normalised
+  Point second(double s) const;   // (d2x/ds2, d2y/ds2)
   double knot(std::size_t i) const { return s_[i]; }
   std::size_t size() const { return s_.size(); }
   double length() const { return s_.back(); }
