@@ -16,8 +16,8 @@
 #include "sections/coordinate_file.h"
 #include "sections/naca_sections.h"
 #include "sections/number_text.h"
-#include "sections/profile_limits.h"
 #include "sections/profile_argument.h"
+#include "sections/profile_limits.h"
 #include "sections/profile_normalisation.h"
 #include "sections/section_geometry.h"
 #include "sections/starting_deck.h"
@@ -436,7 +436,8 @@ void declareCommandLine(CLI::App& app) {
       kExitStatusText);
   profileArgument(flap, "IN");
   output(flap, "the coordinate file to write");
-  flap->add_option("--hinge", "hinge abscissa and height [chord]; the height may be top, bottom or mid")
+  flap->add_option("--hinge",
+                   "hinge abscissa and height [chord]; the height may be top, bottom or mid")
       ->type_name("XH,YH")
       ->required();
   flap->add_option("--deflect", "deflection [deg], trailing edge down > 0, at most 45")

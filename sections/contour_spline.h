@@ -18,9 +18,9 @@ struct Point {
 
 // How a cubic spline ends (Ahlberg, Nilson & Walsh, ch. 2).
 enum class SplineEnd {
-  kNatural,           // zero second derivative at both ends
-  kParabolicRunout,   // zero third derivative in both end intervals: M(0) = M(1) and
-                      // M(n-1) = M(n-2), the end pieces are parabolas
+  kNatural,          // zero second derivative at both ends
+  kParabolicRunout,  // zero third derivative in both end intervals: M(0) = M(1) and
+                     // M(n-1) = M(n-2), the end pieces are parabolas
 };
 
 // Cubic spline v(t) through (t(i), v(i)), i = 0..n-1 (Ahlberg, Nilson & Walsh, ch. 2),

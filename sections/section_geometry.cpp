@@ -152,10 +152,11 @@ void appendDistinct(std::vector<Point>& points, Point p) {
 
 SectionProfile sectionProfileOf(const CoordinateFile& file, const std::string& source) {
   if (file.XIN.empty()) throw common::RunError(source + ": no points");
-  const auto nose = static_cast<std::size_t>(
-      std::min_element(file.XIN.begin(), file.XIN.end()) - file.XIN.begin());
+  const auto nose = static_cast<std::size_t>(std::min_element(file.XIN.begin(), file.XIN.end()) -
+                                             file.XIN.begin());
   if (file.XIN[nose] != 0.0 || file.YIN[nose] != 0.0) {
-    throw common::RunError(source + ": the leading edge (the point of smallest abscissa) is not at (0, 0)");
+    throw common::RunError(source +
+                           ": the leading edge (the point of smallest abscissa) is not at (0, 0)");
   }
   SectionProfile profile;
   profile.name = file.PERFIL;
@@ -167,7 +168,8 @@ SectionProfile sectionProfileOf(const CoordinateFile& file, const std::string& s
     profile.upper.push_back({file.XIN[i], file.YIN[i]});
   }
   if (profile.lower.size() < 2 || profile.upper.size() < 2) {
-    throw common::RunError(source + ": a surface has fewer than two points besides the leading edge");
+    throw common::RunError(source +
+                           ": a surface has fewer than two points besides the leading edge");
   }
   return profile;
 }
@@ -188,8 +190,7 @@ SectionNumbers sectionNumbers(const SectionProfile& profile) {
   const ContourSpline& spline = shape.spline();
   const Point d1 = spline.tangent(shape.noseKnot());
   const Point d2 = spline.second(shape.noseKnot());
-  const double kappa =
-      (d1.x * d2.y - d1.y * d2.x) / std::pow(d1.x * d1.x + d1.y * d1.y, 1.5);
+  const double kappa = (d1.x * d2.y - d1.y * d2.x) / std::pow(d1.x * d1.x + d1.y * d1.y, 1.5);
   n.leadingEdgeRadius = 1.0 / std::abs(kappa) / kPercent;
 
   const std::vector<Point>& p = shape.points();
@@ -205,12 +206,12 @@ SectionNumbers sectionNumbers(const SectionProfile& profile) {
 }
 
 std::string describeSectionNumbers(const SectionNumbers& n) {
-  return "maximum thickness: " + numberText(n.maxThickness, 5) + " chord at x = " +
-         numberText(n.maxThicknessX, 4) + " chord\n" +
+  return "maximum thickness: " + numberText(n.maxThickness, 5) +
+         " chord at x = " + numberText(n.maxThicknessX, 4) + " chord\n" +
          (std::abs(n.maxCamber) < kNoCamber
               ? std::string("maximum camber: 0.00000 chord (a symmetric section)\n")
-              : "maximum camber: " + numberText(n.maxCamber, 5) + " chord at x = " +
-                    numberText(n.maxCamberX, 4) + " chord\n") +
+              : "maximum camber: " + numberText(n.maxCamber, 5) +
+                    " chord at x = " + numberText(n.maxCamberX, 4) + " chord\n") +
          "leading-edge radius: " + numberText(n.leadingEdgeRadius, 5) + " chord\n" +
          "trailing-edge gap: " + numberText(n.trailingEdgeGap, 6) + " chord\n" +
          "trailing-edge angle: " + numberText(n.trailingEdgeAngle, 2) + " deg\n";
@@ -244,33 +245,39 @@ SectionProfile editSection(const SectionProfile& profile, const ShapeEdit& edit)
   checkShapeEdit(edit);
   const SectionShape shape(profile);
   const double noseFactor = edit.radiusScale ? std::sqrt(*edit.radiusScale) : 1.0;
-  const auto scaledThickness = [&](double x, double t) {
+  // The factor on t(x) of the scale and the nose blend.
+  const auto thicknessFactor = [&](double x) {
     double factor = edit.thicknessScale;
     if (edit.radiusScale) {
       factor *= 1.0 + (noseFactor - 1.0) * (1.0 - quinticRamp(x / (kPercent * edit.radiusBlend)));
     }
-    return t * factor;
+    return factor;
   };
   double gapChange = 0.0;
   if (edit.teGap) {
-    gapChange = *edit.teGap * kPercent - scaledThickness(kPercent, shape.thickness(kPercent));
+    gapChange = *edit.teGap * kPercent - thicknessFactor(kPercent) * shape.thickness(kPercent);
   }
+  // Each point moves by the change of c(x) and half the change of t(x), so that a point
+  // whose thickness and camber stay keeps its ordinate to the last bit.
   const auto edited = [&](Point p, bool upper) {
     const double other = shape.y(p.x, !upper);
     const double yu = upper ? p.y : other;
     const double yl = upper ? other : p.y;
-    double t = scaledThickness(p.x, yu - yl);
+    const double t = yu - yl;
+    double dt = (thicknessFactor(p.x) - 1.0) * t;
     if (edit.teGap) {
-      t += gapChange * quinticRamp((p.x - kPercent * (1.0 - edit.teBlend)) / (kPercent * edit.teBlend));
+      dt += gapChange *
+            quinticRamp((p.x - kPercent * (1.0 - edit.teBlend)) / (kPercent * edit.teBlend));
     }
-    if (t < 0.0) {
+    if (t + dt < 0.0 && t + dt >= -kSamePoint) dt = -t;  // closed to the rounding
+    if (t + dt < 0.0) {
       char where[64];
       std::snprintf(where, sizeof where, "%.4g", p.x / kPercent);
       throw common::RunError(std::string("the edit makes the surfaces cross at x = ") + where +
                              " chord");
     }
-    const double c = edit.camberScale * 0.5 * (yu + yl);
-    return Point{p.x, upper ? c + 0.5 * t : c - 0.5 * t};
+    const double dc = (edit.camberScale - 1.0) * 0.5 * (yu + yl);
+    return Point{p.x, upper ? p.y + dc + 0.5 * dt : p.y + dc - 0.5 * dt};
   };
   SectionProfile result;
   result.name = profile.name;
@@ -297,9 +304,11 @@ void parseHingeHeight(const std::string& text, const std::string& option, FlapEd
 
 void checkFlapEdit(const FlapEdit& flap) {
   if (!(flap.hingeX > 0.0 && flap.hingeX < 1.0)) {
-    throw common::UsageError("the flap's hinge abscissa must lie inside the chord, above 0 and below 1");
+    throw common::UsageError(
+        "the flap's hinge abscissa must lie inside the chord, above 0 and below 1");
   }
-  if (!std::isfinite(flap.hingeY)) throw common::UsageError("the flap's hinge height is not finite");
+  if (!std::isfinite(flap.hingeY))
+    throw common::UsageError("the flap's hinge height is not finite");
   if (!(std::abs(flap.deflection) <= kMaxFlapDeflection)) {
     throw common::UsageError("the flap's deflection must be within +-" +
                              numberText(kMaxFlapDeflection, 0) + " deg");
@@ -360,20 +369,20 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
       // The arc about the hinge through the surface at the hinge, with points about as
       // far apart as the surface's own there.
       const double radius = distance(atHinge, hinge);
-      const auto after = std::find_if(points.begin(), points.end(),
-                                      [&](const Point& p) { return p.x > xh; });
-      const double spacing =
-          after == points.end() || after == points.begin()
-              ? radius * std::abs(angle)
-              : distance(*after, *(after - 1));
+      const auto after =
+          std::find_if(points.begin(), points.end(), [&](const Point& p) { return p.x > xh; });
+      const double spacing = after == points.end() || after == points.begin()
+                                 ? radius * std::abs(angle)
+                                 : distance(*after, *(after - 1));
       std::size_t inner = 0;
       if (spacing > 0.0 && radius * std::abs(angle) > spacing) {
         inner = static_cast<std::size_t>(std::ceil(radius * std::abs(angle) / spacing)) - 1;
       }
       inner = std::min(inner, arcBudget);
       for (std::size_t k = 1; k <= inner + 1; ++k) {
-        appendDistinct(out, turned(atHinge, hinge,
-                                   angle * static_cast<double>(k) / static_cast<double>(inner + 1)));
+        appendDistinct(out,
+                       turned(atHinge, hinge,
+                              angle * static_cast<double>(k) / static_cast<double>(inner + 1)));
       }
       for (const Point& p : points) {
         if (p.x > xh + kSamePoint) appendDistinct(out, turned(p, hinge, angle));
@@ -427,15 +436,14 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
   Point& closingBreak = upperOpens ? result.lowerBreak : result.upperBreak;
   Point& openingBreak = upperOpens ? result.upperBreak : result.lowerBreak;
   rebuild(!upperOpens, closing, closingBreak, 0);
-  const std::size_t openingPoints =
-      (upperOpens ? profile.upper.size() : profile.lower.size()) + 2;
+  const std::size_t openingPoints = (upperOpens ? profile.upper.size() : profile.lower.size()) + 2;
   const std::size_t used = closing.size() + openingPoints;
   const std::size_t budget = used < kMostPoints ? kMostPoints - used : 0;
   rebuild(upperOpens, opening, openingBreak, budget);
   if (closing.size() + opening.size() > kMostPoints) {
-    throw common::RunError("the flapped section needs " +
-                           std::to_string(closing.size() + opening.size() + 1) +
-                           " points, more than a coordinate file takes: use fewer points per surface");
+    throw common::RunError(
+        "the flapped section needs " + std::to_string(closing.size() + opening.size() + 1) +
+        " points, more than a coordinate file takes: use fewer points per surface");
   }
   for (Point* p : {&result.upperBreak, &result.lowerBreak}) *p = {p->x / kPercent, p->y / kPercent};
 

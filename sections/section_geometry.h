@@ -27,12 +27,13 @@ SectionProfile sectionProfileOf(const CoordinateFile& file, const std::string& s
 
 // What describes a section, in chord fractions (the chord is 1, the file's 100 %).
 struct SectionNumbers {
-  double maxThickness = 0.0;    // largest t(x) [chord]
-  double maxThicknessX = 0.0;   // its abscissa [chord]
-  double maxCamber = 0.0;       // c(x) of largest magnitude, with its sign [chord]
-  double maxCamberX = 0.0;      // its abscissa [chord]
-  double leadingEdgeRadius = 0.0;  // 1 / curvature of the section spline at the leading edge [chord]
-  double trailingEdgeGap = 0.0;    // distance between the two trailing-edge points [chord]
+  double maxThickness = 0.0;   // largest t(x) [chord]
+  double maxThicknessX = 0.0;  // its abscissa [chord]
+  double maxCamber = 0.0;      // c(x) of largest magnitude, with its sign [chord]
+  double maxCamberX = 0.0;     // its abscissa [chord]
+  double leadingEdgeRadius =
+      0.0;                       // 1 / curvature of the section spline at the leading edge [chord]
+  double trailingEdgeGap = 0.0;  // distance between the two trailing-edge points [chord]
   double trailingEdgeAngle = 0.0;  // between the end tangents of the two surfaces [deg]
 };
 

@@ -234,12 +234,78 @@ TEST_F(ProfileCommand, RefusalsAndUsageErrorsEndWithTheirStatus) {
   EXPECT_FALSE(fs::exists(path("D")));
 }
 
+TEST_F(ProfileCommand, ShapeEditsAndFlapsRefuseBadValuesWithOneLineAndNoFile) {
+  const std::vector<StatusCase> cases = {
+      {{"edit", "naca2412", "--thickness", "0", "-o", "@x.dat"}, 2, "--thickness takes a scale"},
+      {{"edit", "naca2412", "--thickness", "-1.2", "-o", "@x.dat"}, 2, "--thickness takes"},
+      {{"edit", "naca2412", "--camber", "x", "-o", "@x.dat"}, 2, "--camber 'x' is not a number"},
+      {{"edit", "naca2412", "--le-radius", "0,0.1", "-o", "@x.dat"}, 2, "--le-radius takes"},
+      {{"edit", "naca2412", "--le-radius", "2", "-o", "@x.dat"}, 2, "takes 2 values"},
+      {{"edit", "naca2412", "--te-gap", "-0.01,0.1", "-o", "@x.dat"}, 2, "a gap of 0 or more"},
+      {{"edit", "naca2412", "--te-gap", "0.01,0", "-o", "@x.dat"}, 2, "a blend above 0"},
+      {{"edit", "@missing.dat", "--te-gap", "0.01,,", "-o", "@x.dat"}, 2, "empty item"},
+      {{"edit", "naca9999x", "-o", "@x.dat"}, 1, "neither a file nor a NACA designation"},
+      {{"flap", "naca2412", "--hinge", "1.2,mid", "--deflect", "10", "-o", "@x.dat"},
+       2,
+       "inside the chord"},
+      {{"flap", "naca2412", "--hinge", "0.7", "--deflect", "10", "-o", "@x.dat"}, 2, "XH,YH"},
+      {{"flap", "naca2412", "--hinge", "0.7,side", "--deflect", "10", "-o", "@x.dat"},
+       2,
+       "neither a number"},
+      {{"flap", "naca2412", "--hinge", "0.7,mid", "--deflect", "50", "-o", "@x.dat"}, 2, "+-45"},
+      {{"flap", "naca2412", "--hinge", "0.7,mid", "-o", "@x.dat"}, 2, "--deflect is required"},
+      {{"flap", "naca2412", "--hinge", "0.7,0.2", "--deflect", "10", "-o", "@x.dat"},
+       1,
+       "lies outside the section"},
+      {{"info", "@missing.dat"}, 1, "neither a file nor a NACA designation"},
+  };
+  for (const StatusCase& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    EXPECT_EQ(run(c.args), c.status) << joined;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << joined << "\n" << err_;
+    EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << joined << "\n" << err_;
+    EXPECT_TRUE(out_.empty()) << joined << "\n" << out_;
+  }
+  EXPECT_FALSE(fs::exists(path("x.dat")));
+}
+
+TEST_F(ProfileCommand, EditInfoAndFlapWriteFilesTheProgramTakes) {
+  ASSERT_EQ(run({"import", "@e387.dat", "-o", "@e387_81.dat"}), 0) << err_;
+  ASSERT_EQ(run({"info", "@e387_81.dat"}), 0) << err_;
+  for (const char* line :
+       {"maximum thickness: 0.0907", "maximum camber: 0.0378", "leading-edge radius: 0.0068",
+        "trailing-edge gap: 0.000000 chord", "trailing-edge angle: 3.6"}) {
+    EXPECT_NE(out_.find(line), std::string::npos) << line << "\n" << out_;
+  }
+  // A database file and a designation are taken as polar takes them.
+  ASSERT_EQ(run({"info", "@e387.dat"}), 0) << err_;
+  ASSERT_EQ(run({"edit", "naca2412", "--thickness", "1.5", "--camber", "0", "--te-gap",
+                 "0.002,0.25", "-o", "@thick.dat"}),
+            0)
+      << err_;
+  ASSERT_EQ(run({"info", "@thick.dat"}), 0) << err_;
+  EXPECT_NE(out_.find("maximum thickness: 0.180"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("(a symmetric section)"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("trailing-edge gap: 0.002000 chord"), std::string::npos) << out_;
+  ASSERT_EQ(run({"flap", "@e387_81.dat", "--hinge", "0.75,mid", "--deflect", "15", "-o",
+                 "@flap.dat", "--selig", "@flap.selig"}),
+            0)
+      << err_;
+  ASSERT_EQ(run({"check", "@flap.dat"}), 0) << err_;
+  // The turned trailing edge lies short of x = 100: a warning, which the program accepts.
+  EXPECT_NE(out_.find("does not end at x = 100"), std::string::npos) << out_;
+  EXPECT_TRUE(fs::exists(path("flap.selig")));
+}
+
 TEST_F(ProfileCommand, HelpOnEveryCommandAndTheVersion) {
   EXPECT_EQ(run({"--help"}), 0);
-  for (const char* command : {"import", "naca", "export", "check", "deck"}) {
+  for (const char* command :
+       {"import", "naca", "export", "check", "deck", "edit", "info", "flap"}) {
     EXPECT_NE(out_.find(command), std::string::npos) << out_;
   }
-  for (const char* command : {"import", "naca", "export", "check", "deck"}) {
+  for (const char* command :
+       {"import", "naca", "export", "check", "deck", "edit", "info", "flap"}) {
     EXPECT_EQ(run({command, "--help"}), 0) << command;
     EXPECT_NE(out_.find(std::string("Usage: profile ") + command), std::string::npos) << out_;
     EXPECT_TRUE(err_.empty()) << err_;
