@@ -194,6 +194,25 @@ AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
   return g;
 }
 
+AirfoilGeometry inInputFrame(const AirfoilGeometry& geometry, double unit) {
+  AirfoilGeometry g = geometry;
+  const double c = std::cos(geometry.rotation);
+  const double s = std::sin(geometry.rotation);
+  const double scale = geometry.inputChord / unit;
+  for (std::size_t i = 0; i < g.X.size(); ++i) {
+    const double x = geometry.X[i];
+    const double y = geometry.Y[i];
+    g.X[i] = (geometry.inputNose.x + geometry.inputChord * (c * x - s * y)) / unit;
+    g.Y[i] = (geometry.inputNose.y + geometry.inputChord * (s * x + c * y)) / unit;
+  }
+  for (double& arc : g.S) arc *= scale;
+  g.trailingEdgeGap = geometry.trailingEdgeGap * scale;
+  g.inputNose = {0.0, 0.0};
+  g.inputChord = unit;
+  g.rotation = 0.0;
+  return g;
+}
+
 AirfoilGeometry repanel(const sections::CoordinateFile& file, const PanelOptions& options) {
   const std::vector<sections::Point> selig = sections::seligPointsOf(file);
   std::vector<double> x(selig.size()), y(selig.size());

@@ -69,6 +69,13 @@ AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
 // The same from the program's coordinate file [% chord].
 AirfoilGeometry repanel(const sections::CoordinateFile& file, const PanelOptions& options = {});
 
+// The same nodes in the input frame, divided by `unit` [input units per chord]: for a
+// contour whose chord line is not the line from its nose to its trailing edge (a
+// deflected flap), so that angles, forces and moments refer to the input's chord line
+// and its chord `unit`. The input-frame fields are set so that toChordFrame maps the
+// input to the new frame.
+AirfoilGeometry inInputFrame(const AirfoilGeometry& geometry, double unit);
+
 // Input frame to the normalised frame of `geometry` [chord].
 Vec2 toChordFrame(const AirfoilGeometry& geometry, Vec2 input);
 

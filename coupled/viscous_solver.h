@@ -96,6 +96,9 @@ struct PointResult {
   double CM = 0.0;        // moment coefficient about (0.25, 0), nose-up > 0
   double xtrUpper = 1.0;  // transition on the upper surface [x/c]; 1 when laminar to the TE
   double xtrLower = 1.0;  // same, lower surface
+  // Hinge moment coefficient of a flap, per flap chord squared, trailing edge up > 0: set
+  // by the caller that deflected the flap (polar), 0 without one.
+  double CH = 0.0;
   LayerDistribution upper, lower, wake;
   std::vector<double> cpX;  // airfoil node abscissae 0..N [chord]
   std::vector<double> cp;   // pressure coefficient at the nodes

@@ -17,6 +17,7 @@
 #include "polar/polar_output.h"
 #include "polar/polar_sweep.h"
 #include "sections/number_text.h"
+#include "sections/section_geometry.h"
 #include "sections/starting_deck.h"
 
 namespace polar {
@@ -103,7 +104,7 @@ airfoil program would read: the coordinate file, one Reynolds number, one angle,
 21 passes. --method coupled: the coupled viscous-inviscid method on the same
 coordinate file, repanelled; at each Reynolds number the angles are solved in two
 chains from the angle nearest 0 deg, each point starting from the one before.
---transition is classic only; --ncrit, --panels and --mach are coupled only.
+--transition is classic only; --ncrit, --panels, --mach and --flap are coupled only.
 
 Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
 Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
@@ -155,6 +156,10 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
       ->description("coupled: free-stream Mach number, Karman-Tsien (" +
                     sections::formatFixed(defaults.mach, 0) + ")")
       ->type_name("M");
+  app.add_option("--flap",
+                 "coupled: a plain flap, hinge at XH,YH [chord] (YH a number, top, bottom or mid) "
+                 "deflected DEG [deg], trailing edge down > 0")
+      ->type_name("XH,YH,DEG");
   app.add_option("--distributions",
                  "angles (among --alpha) whose pressure and boundary-layer distributions are "
                  "written")
@@ -189,6 +194,9 @@ PolarOptions polarOptions(const Given& given) {
   options.ncrit = optionalReal(given, "--ncrit");
   if (given.value("--panels")) options.panels = wholeValue(given, "--panels", 0);
   options.mach = optionalReal(given, "--mach");
+  if (const std::optional<std::string> text = given.value("--flap")) {
+    options.flap = sections::parseFlapSetting(*text, "--flap");
+  }
   return options;
 }
 

@@ -15,7 +15,7 @@ namespace polar {
 namespace {
 
 constexpr const char* kMagic = "polar-journal";
-constexpr const char* kLayoutVersion = "1";
+constexpr const char* kLayoutVersion = "2";  // 2: the coupled hinge moment CH
 
 // The reals of the case summary, in the order of the journal's fields.
 constexpr float airfoil::CaseSummary::*kSummaryReals[] = {
@@ -43,7 +43,7 @@ constexpr std::size_t kPointFields = 7 + kSummaryRealCount + 4;
 constexpr double coupled::PointResult::*kCoupledReals[] = {
     &coupled::PointResult::residual, &coupled::PointResult::CL,       &coupled::PointResult::CD,
     &coupled::PointResult::CDf,      &coupled::PointResult::CDp,      &coupled::PointResult::CM,
-    &coupled::PointResult::xtrUpper, &coupled::PointResult::xtrLower,
+    &coupled::PointResult::xtrUpper, &coupled::PointResult::xtrLower, &coupled::PointResult::CH,
 };
 // coupled, INDEX, STATUS, RE, ALFA, ITERATIONS, the reals
 constexpr std::size_t kCoupledFields = 6 + std::size(kCoupledReals);

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "common/command_line.h"
+#include "common/run_error.h"
+#include "sections/coordinate_file.h"
 #include "sections/number_text.h"
+#include "sections/profile_limits.h"
 
 namespace polar {
 
@@ -48,6 +51,44 @@ void refuseOtherMethod(const PolarOptions& o) {
   refuse(o.ncrit.has_value(), "--ncrit", Method::kCoupled);
   refuse(o.panels.has_value(), "--panels", Method::kCoupled);
   refuse(o.mach.has_value(), "--mach", Method::kCoupled);
+  refuse(o.flap.has_value(), "--flap", Method::kCoupled);
+}
+
+void checkFlap(const PolarOptions& o) {
+  if (!o.flap) return;
+  try {
+    sections::checkFlapEdit(*o.flap);
+  } catch (const UsageError& e) {
+    throw UsageError(std::string("--flap: ") + e.what());
+  }
+}
+
+// Deflects the flap of `flap` on the request's profile: its coordinate file becomes the
+// flapped one, checked against the program's limits as any other.
+void deflectFlap(PolarRequest& request, const sections::FlapEdit& flap) {
+  const std::string& origin = request.profile.origin;
+  const sections::SectionProfile section = sections::sectionProfileOf(
+      sections::readCoordinateFile(request.profile.coordinateText, origin), origin);
+  sections::FlappedSection flapped;
+  try {
+    flapped = sections::flapSection(section, flap);
+  } catch (const common::RunError& e) {
+    throw common::RunError("--flap: " + std::string(e.what()), common::kExitRefused);
+  }
+  flapped.profile.name = request.profile.name;
+  request.profile.coordinateText = sections::writeCoordinateFile(flapped.profile);
+  const std::vector<sections::ProfileLimitViolation> violations = sections::checkProfileLimits(
+      sections::readCoordinateFile(request.profile.coordinateText, origin));
+  if (sections::refusedByProgram(violations)) {
+    throw common::RunError("--flap: the flapped profile breaks the program's limits:\n" +
+                               sections::describeViolations(violations),
+                           common::kExitRefused);
+  }
+  request.profile.description += "flap hinged at (" + sections::formatFixed(flapped.hinge.x, 4) +
+                                 ", " + sections::formatFixed(flapped.hinge.y, 4) +
+                                 ") chord, deflected " + sections::formatFixed(flap.deflection, 2) +
+                                 " deg (trailing edge down > 0)\n";
+  request.flap = std::move(flapped);
 }
 
 void checkCoupledOptions(const PolarOptions& o) {
@@ -107,6 +148,7 @@ void checkPolarOptions(const PolarOptions& o) {
   refuseOtherMethod(o);
   if (o.method == Method::kCoupled) {
     checkCoupledOptions(o);
+    checkFlap(o);
   } else {
     const int ITRANS = o.transition.value_or(kDefaultTransition);
     if (ITRANS < 0 || ITRANS > 5) {
@@ -143,6 +185,7 @@ PolarRequest polarRequest(const PolarOptions& o) {
   request.distributionAngles = o.distributionAngles;
   try {
     request.profile = sections::resolveProfile(o.profile, o.name, o.surfacePoints);
+    if (o.flap) deflectFlap(request, *o.flap);
     // The coupled method's repanelling has rules of its own: checked before any work.
     if (o.method == Method::kCoupled) coupledGeometry(request);
   } catch (const common::RunError& e) {

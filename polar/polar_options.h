@@ -9,6 +9,7 @@
 
 #include "polar/polar_sweep.h"
 #include "sections/profile_normalisation.h"
+#include "sections/section_geometry.h"
 
 namespace polar {
 
@@ -32,6 +33,8 @@ struct PolarOptions {
   std::optional<int> panels;               // airfoil panels after repanelling
   std::optional<double> mach;              // free-stream Mach number, 0 <= M < coupled::kMaxMach
   std::vector<double> distributionAngles;  // among `angles`
+  // The coupled method only: a plain flap deflected before the analysis (--flap).
+  std::optional<sections::FlapEdit> flap;
 };
 
 constexpr std::size_t kMaxReynolds = 50;  // groups of a polar; more is a typo

@@ -287,9 +287,24 @@ std::vector<Column> coupledColumns(const PolarRequest& request, const PolarPoint
   };
 }
 
+// With a deflected flap, the coupled method's hinge moment and the flap's settings.
+std::vector<Column> flapColumns(const PolarRequest& request, const PolarPoint& point) {
+  if (!request.flap) return {};
+  const sections::FlappedSection& f = *request.flap;
+  const bool values = point.status == PointStatus::kConverged && std::isfinite(point.coupled.CH);
+  return {
+      {"CH", values ? std::optional(exact(point.coupled.CH)) : std::nullopt},
+      {"flap_x", exact(f.hinge.x), true},
+      {"flap_y", exact(f.hinge.y), true},
+      {"flap_deg", exact(f.deflection), true},
+  };
+}
+
 std::vector<Column> columnsOf(const PolarRequest& request, const PolarPoint& point) {
-  return request.method == Method::kCoupled ? coupledColumns(request, point)
-                                            : pointColumns(request, point);
+  if (request.method != Method::kCoupled) return pointColumns(request, point);
+  std::vector<Column> columns = coupledColumns(request, point);
+  for (Column& column : flapColumns(request, point)) columns.push_back(std::move(column));
+  return columns;
 }
 
 // The coupled table's note on the points without a row; no word of it is a column name.
@@ -388,6 +403,14 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
   return text;
 }
 
+// The flap's settings for the metadata record: hinge [chord] and deflection [deg].
+std::string flapMetadata(const PolarRequest& request) {
+  if (!request.flap) return "";
+  const sections::FlappedSection& f = *request.flap;
+  return ",\"flap_x\":" + exact(f.hinge.x) + ",\"flap_y\":" + exact(f.hinge.y) +
+         ",\"flap_deg\":" + exact(f.deflection);
+}
+
 std::string coupledJsonMetadata(const PolarRequest& request, const std::string& list) {
   const coupled::CoupledOptions& o = request.coupled;
   const auto forced = [](const std::optional<double>& x) {
@@ -400,7 +423,7 @@ std::string coupledJsonMetadata(const PolarRequest& request, const std::string& 
          ",\"source\":" + jsonText(sourceName(request.profile.source)) + list +
          ",\"ncrit\":" + exact(o.ncrit) + ",\"xtrf_upper\":" + forced(o.xtrUpper) +
          ",\"xtrf_lower\":" + forced(o.xtrLower) + ",\"panels\":" + std::to_string(o.panels) +
-         ",\"mach\":" + exact(o.mach) +
+         ",\"mach\":" + exact(o.mach) + flapMetadata(request) +
          ",\"units\":{\"x/c\":\"chord fraction\",\"angles\":\"deg\"}}\n";
 }
 

@@ -14,6 +14,7 @@
 #include "common/report_writer.h"
 #include "common/run_error.h"
 #include "coupled/sweep.h"
+#include "polar/flap_moment.h"
 #include "sections/number_text.h"
 #include "sections/starting_deck.h"
 
@@ -272,6 +273,9 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
         } else {
           point.coupled = std::move(results[a]);
           point.status = pointStatus(point.coupled.status);
+          if (request.flap && point.status == PointStatus::kConverged) {
+            point.coupled.CH = hingeMoment(geometry, point.coupled.cp, *request.flap);
+          }
           point.hasDistributions = distributionAngle(request, point.requestedALFA);
           if (!point.hasDistributions) {
             point.coupled.upper = {};
@@ -296,8 +300,10 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
 coupled::AirfoilGeometry coupledGeometry(const PolarRequest& request) {
   coupled::PanelOptions panels;
   panels.panels = request.coupled.panels;
-  return coupled::repanel(
+  const coupled::AirfoilGeometry geometry = coupled::repanel(
       sections::readCoordinateFile(request.profile.coordinateText, request.profile.origin), panels);
+  // repanel reads the file in chord fractions.
+  return request.flap ? coupled::inInputFrame(geometry, 1.0) : geometry;
 }
 
 void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>& points) {

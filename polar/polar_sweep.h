@@ -7,12 +7,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "airfoil/run_driver.h"
 #include "coupled/viscous_solver.h"
 #include "sections/profile_argument.h"
+#include "sections/section_geometry.h"
 
 namespace polar {
 
@@ -42,6 +44,10 @@ struct PolarRequest {
   std::vector<double> angles;       // ALFA of each case of a group [deg]
   TransitionOption transition;      // kClassic only
   coupled::CoupledOptions coupled;  // kCoupled only
+  // kCoupled only: the flap deflected in profile.coordinateText. The contour then keeps
+  // the frame of the undeflected section (angles from its chord line, coefficients on its
+  // chord, CM about its quarter chord) and each converged point gets its hinge moment.
+  std::optional<sections::FlappedSection> flap;
   // Angles (among `angles`) whose pressure and boundary-layer distributions are kept.
   std::vector<double> distributionAngles;
 };
@@ -155,8 +161,8 @@ void runPolarPoints(const PolarRequest& request, unsigned threads, std::vector<P
 void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>& points);
 
 // The contour the coupled method solves on: the request's coordinate file repanelled
-// with request.coupled.panels panels. Throws common::RunError for a contour the
-// repanelling refuses.
+// with request.coupled.panels panels, in the file's frame when a flap is deflected. Throws
+// common::RunError for a contour the repanelling refuses.
 coupled::AirfoilGeometry coupledGeometry(const PolarRequest& request);
 
 // Whether `angle` is one of `angles` (as the deck writes them, to four decimals).

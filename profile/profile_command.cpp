@@ -196,16 +196,7 @@ int infoCommand(const Options& options, std::ostream& out) {
 
 int flapCommand(const Options& options, std::ostream& out) {
   sections::FlapEdit flap;
-  const std::string hinge = options.required("--hinge");
-  const std::size_t comma = hinge.find(',');
-  if (comma == std::string::npos || hinge.find(',', comma + 1) != std::string::npos) {
-    throw UsageError("--hinge takes XH,YH (YH a number, top, bottom or mid)");
-  }
-  const std::string xText = hinge.substr(0, comma);
-  const std::optional<double> xh = sections::parseReal(xText);
-  if (!xh) throw UsageError("--hinge '" + xText + "' is " + sections::whyNotReal(xText));
-  flap.hingeX = *xh;
-  sections::parseHingeHeight(hinge.substr(comma + 1), "--hinge", flap);
+  sections::parseHinge(options.required("--hinge"), "--hinge", flap);
   if (!options.value("--deflect")) throw UsageError("missing --deflect");
   flap.deflection = realOption(options, "--deflect", 0.0);
   sections::checkFlapEdit(flap);

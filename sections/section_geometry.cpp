@@ -302,6 +302,50 @@ void parseHingeHeight(const std::string& text, const std::string& option, FlapEd
   }
 }
 
+namespace {
+
+std::vector<std::string> commaItems(const std::string& text, const std::string& option) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    items.push_back(text.substr(start, comma == std::string::npos ? comma : comma - start));
+    if (items.back().empty())
+      throw common::UsageError(option + ": an empty item in '" + text + "'");
+    if (comma == std::string::npos) return items;
+    start = comma + 1;
+  }
+}
+
+double realItem(const std::string& item, const std::string& option) {
+  const std::optional<double> value = parseReal(item);
+  if (!value) throw common::UsageError(option + " '" + item + "' is " + whyNotReal(item));
+  return *value;
+}
+
+}  // namespace
+
+void parseHinge(const std::string& text, const std::string& option, FlapEdit& flap) {
+  const std::vector<std::string> items = commaItems(text, option);
+  if (items.size() != 2) {
+    throw common::UsageError(option + " takes XH,YH (YH a number, top, bottom or mid)");
+  }
+  flap.hingeX = realItem(items[0], option);
+  parseHingeHeight(items[1], option, flap);
+}
+
+FlapEdit parseFlapSetting(const std::string& text, const std::string& option) {
+  const std::vector<std::string> items = commaItems(text, option);
+  if (items.size() != 3) {
+    throw common::UsageError(option + " takes XH,YH,DEG (YH a number, top, bottom or mid)");
+  }
+  FlapEdit flap;
+  flap.hingeX = realItem(items[0], option);
+  parseHingeHeight(items[1], option, flap);
+  flap.deflection = realItem(items[2], option);
+  return flap;
+}
+
 void checkFlapEdit(const FlapEdit& flap) {
   if (!(flap.hingeX > 0.0 && flap.hingeX < 1.0)) {
     throw common::UsageError(

@@ -89,6 +89,12 @@ constexpr double kMaxFlapDeflection = 45.0;  // [deg] beyond this the knuckle fo
 // [chord]. Throws common::UsageError naming `option`.
 void parseHingeHeight(const std::string& text, const std::string& option, FlapEdit& flap);
 
+// Parses "XH,YH" (YH a number, top, bottom or mid) into `flap`, and "XH,YH,DEG" with the
+// deflection (not checked: checkFlapEdit). Throws common::UsageError naming `option` for
+// anything else.
+void parseHinge(const std::string& text, const std::string& option, FlapEdit& flap);
+FlapEdit parseFlapSetting(const std::string& text, const std::string& option);
+
 // Throws common::UsageError, naming the command-line option, for a deflection beyond
 // kMaxFlapDeflection or a hinge abscissa outside (0, 1).
 void checkFlapEdit(const FlapEdit& flap);

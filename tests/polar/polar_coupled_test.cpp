@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -127,6 +128,10 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       {{"--method", "coupled", "--panels", "8"}, "--panels takes a whole number from"},
       {{"--method", "coupled", "--mach", "1"}, "--mach is 0 or more and below"},
       {{"--method", "coupled", "--xtr-upper", "120"}, "--xtr-upper is 0 to 100"},
+      {{"--flap", "0.75,mid,10"}, "--flap goes with --method coupled only"},
+      {{"--method", "coupled", "--flap", "1.5,mid,10"}, "--flap: the flap's hinge abscissa"},
+      {{"--method", "coupled", "--flap", "0.75,mid,60"}, "--flap: the flap's deflection must"},
+      {{"--method", "coupled", "--flap", "0.75,mid"}, "--flap takes XH,YH,DEG"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> args =
@@ -142,6 +147,44 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       << err_;
   EXPECT_NE(readFile(folder_ / "forced" / "polar_re1e6.txt").find("upper forced at x/c 0.1000"),
             std::string::npos);
+}
+
+TEST_F(PolarCoupled, FlapOutsideTheSectionIsRefusedBeforeAnyWork) {
+  const fs::path out = folder_ / "out";
+  EXPECT_EQ(run({"naca0012", "--method", "coupled", "--re", "1e6", "--alpha", "0", "--flap",
+                 "0.75,0.2,10", "-o", out.string()}),
+            1);
+  EXPECT_NE(err_.find("--flap: the hinge (0.7500, 0.2000) lies outside the section"),
+            std::string::npos)
+      << err_;
+  EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+  EXPECT_FALSE(fs::exists(out));
+}
+
+// A flap deflected trailing edge down: more lift than the plain section at the same angle
+// from the undeflected chord line, and a hinge moment that pushes the flap back up.
+TEST_F(PolarCoupled, DeflectedFlapAddsLiftAndAHingeMomentTrailingEdgeUp) {
+  const std::vector<std::string> request = {"naca0012", "--method", "coupled",  "--re", "1e6",
+                                            "--alpha",  "0",        "--panels", "120"};
+  ASSERT_EQ(run(with(request, {"-o", (folder_ / "plain").string()})), 0) << err_;
+  ASSERT_EQ(run(with(request, {"--flap", "0.75,mid,10", "-o", (folder_ / "flap").string()})), 0)
+      << err_;
+  const std::vector<std::string> plain = lines(readFile(folder_ / "plain" / "polar.csv"));
+  const std::vector<std::string> flapped = lines(readFile(folder_ / "flap" / "polar.csv"));
+  ASSERT_EQ(flapped.size(), 2u);
+  EXPECT_NE(flapped[0].find(",mach,CH,flap_x,flap_y,flap_deg,profile,version"), std::string::npos)
+      << flapped[0];
+  const std::vector<std::string> row = fields(flapped[1]);
+  ASSERT_EQ(row[3], "converged");
+  EXPECT_NEAR(std::stod(fields(plain[1])[6]), 0.0, 1e-4);  // symmetric at 0 deg
+  // Thin-aerofoil theory: a 25 % flap at 10 deg gives dCL = 2 pi (0.609) 0.1745 = 0.67 in
+  // inviscid flow, the boundary layer takes some of it; XFOIL's viscous peer gives 0.60.
+  EXPECT_GT(std::stod(row[6]), 0.5);
+  EXPECT_LT(std::stod(row[6]), 0.7);
+  const double CH = std::stod(row[18]);
+  EXPECT_GT(CH, 0.05);  // trailing edge up, the peer's sign
+  EXPECT_LT(CH, 0.4);
+  EXPECT_NE(readFile(folder_ / "flap" / "polar.jsonl").find("\"flap_deg\":10"), std::string::npos);
 }
 
 // A sweep stopped after its first Reynolds number, and a journal cut inside the second:
