@@ -31,6 +31,10 @@ constexpr double kOnSurface = 1e-6;
 // A camber below this [chord] is the rounding of a symmetric section's file (six
 // decimals of % chord): its position means nothing.
 constexpr double kNoCamber = 5e-8;
+// Shortest interval next to a point of the knuckle, as a fraction of the surface's
+// spacing at the hinge: a quarter keeps the spline's turn at the joint within the
+// interval next to it.
+constexpr double kKnuckleGap = 0.25;
 // Samples along the closing surface when looking for the joint of its two parts.
 constexpr int kJointSamples = 400;
 
@@ -398,6 +402,10 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
   result.deflection = flap.deflection;
   result.profile.name = profile.name;
   // Surfaces as given, from the nose to the trailing edge.
+  // Points of a surface that come to lie next to the knuckle's own points (the ends of
+  // the arc, the joint) closer than kKnuckleGap of the surface's spacing there are
+  // dropped: so short an interval would put a kink into the spline through the contour.
+  std::vector<Point> anchors;
   const auto rebuild = [&](bool upper, std::vector<Point>& out, Point& breakPoint,
                            std::size_t arcBudget) {
     const std::vector<Point>& points = upper ? profile.upper : profile.lower;
@@ -410,6 +418,7 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
       }
       appendDistinct(out, atHinge);
       breakPoint = atHinge;
+      anchors = {atHinge, turned(atHinge, hinge, angle)};
       // The arc about the hinge through the surface at the hinge, with points about as
       // far apart as the surface's own there.
       const double radius = distance(atHinge, hinge);
@@ -463,6 +472,7 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
       x0 = 0.5 * (lo + hi);
     }
     const Point joint = along(x0);
+    anchors = {joint};
     for (const Point& p : points) {
       if (p.x < joint.x - kSamePoint) appendDistinct(out, p);
     }
@@ -479,11 +489,29 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
   std::vector<Point>& opening = upperOpens ? result.profile.upper : result.profile.lower;
   Point& closingBreak = upperOpens ? result.lowerBreak : result.upperBreak;
   Point& openingBreak = upperOpens ? result.upperBreak : result.lowerBreak;
+  const auto thinned = [&](bool upper, std::vector<Point>& out) {
+    const std::vector<Point>& points = upper ? profile.upper : profile.lower;
+    const auto after = std::find_if(points.begin(), points.end(),
+                                    [&](const Point& p) { return p.x > xh; });
+    if (after == points.begin() || after == points.end()) return;
+    const double gap = kKnuckleGap * distance(*after, *(after - 1));
+    std::vector<Point> kept;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+      const bool anchor = std::any_of(anchors.begin(), anchors.end(),
+                                      [&](const Point& a) { return distance(a, out[k]) == 0.0; });
+      const bool near = std::any_of(anchors.begin(), anchors.end(),
+                                    [&](const Point& a) { return distance(a, out[k]) < gap; });
+      if (anchor || !near || k + 1 == out.size()) kept.push_back(out[k]);
+    }
+    out = std::move(kept);
+  };
   rebuild(!upperOpens, closing, closingBreak, 0);
+  thinned(!upperOpens, closing);
   const std::size_t openingPoints = (upperOpens ? profile.upper.size() : profile.lower.size()) + 2;
   const std::size_t used = closing.size() + openingPoints;
   const std::size_t budget = used < kMostPoints ? kMostPoints - used : 0;
   rebuild(upperOpens, opening, openingBreak, budget);
+  thinned(upperOpens, opening);
   if (closing.size() + opening.size() > kMostPoints) {
     throw common::RunError(
         "the flapped section needs " + std::to_string(closing.size() + opening.size() + 1) +
