@@ -29,8 +29,11 @@
 #include "polar/polar_output.h"
 #include "polar/polar_sweep.h"
 #include "sections/coordinate_file.h"
+#include "sections/number_text.h"
 #include "sections/profile_argument.h"
+#include "sections/profile_limits.h"
 #include "sections/profile_normalisation.h"
+#include "sections/section_geometry.h"
 #include "sections/starting_deck.h"
 #include "wing/lifting_line.h"
 #include "wing/wing_dialogue.h"
@@ -112,6 +115,53 @@ py::dict loadProfile(const std::string& argument, const std::string& name, int s
   result["name"] = py::bytes(profile.name);
   result["coordinate_text"] = py::bytes(profile.coordinateText);
   result["report"] = py::bytes(profile.description);
+  result["x"] = array(x);
+  result["y"] = array(y);
+  return result;
+}
+
+// The profile of `coordinateText` with its shape edited (when `edit` changes anything)
+// and then a flap deflected (`flap`, "XH,YH,DEG"), as the profile tool's edit and flap
+// commands make it: the coordinate file and its points.
+py::dict shapeProfile(const std::string& coordinateText, const std::string& origin,
+                      const sections::ShapeEdit& edit, const std::optional<std::string>& flap) {
+  sections::checkShapeEdit(edit);
+  std::optional<sections::FlapEdit> flapEdit;
+  if (flap) {
+    flapEdit = sections::parseFlapSetting(*flap, "flap");
+    sections::checkFlapEdit(*flapEdit);
+  }
+  std::string text;
+  std::string report;
+  std::vector<double> x, y;
+  {
+    py::gil_scoped_release release;
+    sections::SectionProfile profile =
+        sections::sectionProfileOf(sections::readCoordinateFile(coordinateText, origin), origin);
+    profile = sections::editSection(profile, edit);
+    if (flapEdit) {
+      const std::string name = profile.name;
+      profile = sections::flapSection(profile, *flapEdit).profile;
+      profile.name = name;
+      report += "flap deflected " + sections::formatFixed(flapEdit->deflection, 2) + " deg\n";
+    }
+    text = sections::writeCoordinateFile(profile);
+    const sections::CoordinateFile file = sections::readCoordinateFile(text, origin);
+    const std::vector<sections::ProfileLimitViolation> violations =
+        sections::checkProfileLimits(file);
+    if (sections::refusedByProgram(violations)) {
+      throw common::RunError("the edited profile breaks the program's limits:\n" +
+                             sections::describeViolations(violations));
+    }
+    report = sections::describeSectionNumbers(sections::sectionNumbers(profile)) + report;
+    for (const sections::Point& p : sections::seligPointsOf(file)) {
+      x.push_back(p.x);
+      y.push_back(p.y);
+    }
+  }
+  py::dict result;
+  result["coordinate_text"] = py::bytes(text);
+  result["report"] = py::bytes(report);
   result["x"] = array(x);
   result["y"] = array(y);
   return result;
@@ -204,7 +254,48 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("xtr_lower", &polar::PolarOptions::lowerTransition)
       .def_readwrite("ncrit", &polar::PolarOptions::ncrit)
       .def_readwrite("panels", &polar::PolarOptions::panels)
-      .def_readwrite("mach", &polar::PolarOptions::mach);
+      .def_readwrite("mach", &polar::PolarOptions::mach)
+      .def_property(
+          "flap",
+          [](const polar::PolarOptions& o) -> std::optional<std::string> {
+            if (!o.flap) return std::nullopt;
+            std::string height;
+            switch (o.flap->height) {
+              case sections::HingeHeight::kGiven:
+                height = sections::formatFixed(o.flap->hingeY, 6);
+                break;
+              case sections::HingeHeight::kTop:
+                height = "top";
+                break;
+              case sections::HingeHeight::kBottom:
+                height = "bottom";
+                break;
+              case sections::HingeHeight::kMiddle:
+                height = "mid";
+                break;
+            }
+            return sections::formatFixed(o.flap->hingeX, 6) + "," + height + "," +
+                   sections::formatFixed(o.flap->deflection, 6);
+          },
+          [](polar::PolarOptions& o, const std::optional<std::string>& text) {
+            if (text) {
+              o.flap = sections::parseFlapSetting(*text, "--flap");
+            } else {
+              o.flap.reset();
+            }
+          });
+  py::class_<sections::ShapeEdit>(m, "ShapeEdit")
+      .def(py::init<>())
+      .def_readwrite("thickness", &sections::ShapeEdit::thicknessScale)
+      .def_readwrite("camber", &sections::ShapeEdit::camberScale)
+      .def_readwrite("radius_scale", &sections::ShapeEdit::radiusScale)
+      .def_readwrite("radius_blend", &sections::ShapeEdit::radiusBlend)
+      .def_readwrite("te_gap", &sections::ShapeEdit::teGap)
+      .def_readwrite("te_blend", &sections::ShapeEdit::teBlend);
+  m.def("shape_profile", &shapeProfile, py::arg("coordinate_text"), py::arg("origin"),
+        py::arg("edit"), py::arg("flap"),
+        "A coordinate file with its shape edited and a flap deflected, as the profile tool "
+        "makes them.");
   m.def("check_polar_options", &polar::checkPolarOptions, py::arg("options"),
         "Refuses options the polar command refuses, with its message; reads no file.");
   m.def("polar_csv", &polarCsvOf, py::arg("options"), py::arg("threads"),

@@ -491,8 +491,8 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
   Point& openingBreak = upperOpens ? result.upperBreak : result.lowerBreak;
   const auto thinned = [&](bool upper, std::vector<Point>& out) {
     const std::vector<Point>& points = upper ? profile.upper : profile.lower;
-    const auto after = std::find_if(points.begin(), points.end(),
-                                    [&](const Point& p) { return p.x > xh; });
+    const auto after =
+        std::find_if(points.begin(), points.end(), [&](const Point& p) { return p.x > xh; });
     if (after == points.begin() || after == points.end()) return;
     const double gap = kKnuckleGap * distance(*after, *(after - 1));
     std::vector<Point> kept;

@@ -239,13 +239,17 @@ def _polar_options(profile, re, alpha, method, options):
                             "distributions (polar PROFILE ... --distributions LIST)")
         if value is None:
             continue
+        if key == "flap":
+            value = _flap_text(value)
         if key in ("profile", "re", "alpha", "method") or not hasattr(request, key):
             raise TypeError("polar() has no option %r (the polar tool's options: %s)" % (
                 key, ", ".join(k for k in dir(request) if not k.startswith("_")
                                and k not in ("profile", "re", "alpha", "method"))))
         current = getattr(request, key)
         option = "--" + key.replace("_", "-")
-        if isinstance(current, str):
+        if key == "flap":
+            pass
+        elif isinstance(current, str):
             value = str(value)
         elif isinstance(current, int) and not isinstance(current, bool):
             value = _whole(value, option)
@@ -258,6 +262,25 @@ def _polar_options(profile, re, alpha, method, options):
         except TypeError:
             raise PolarError("%s: %r is not a value of this option" % (option, value)) from None
     return request
+
+
+def _flap_text(flap):
+    """A flap (xh, yh, deg) as the text of --flap; yh a number or "top", "bottom", "mid"."""
+    if isinstance(flap, str):
+        return flap
+    try:
+        xh, yh, deg = flap
+    except (TypeError, ValueError):
+        raise PolarError("flap takes (xh, yh, deg), not %r" % (flap,)) from None
+    return ",".join(str(v) for v in (xh, yh, deg))
+
+
+def _pair(value, option):
+    """A (value, blend) option as two floats."""
+    numbers = _numbers(value, option)
+    if len(numbers) != 2:
+        raise PolarError("%s takes (value, blend), not %r" % (option, value))
+    return numbers
 
 
 def _is_whole_text(text):
@@ -317,14 +340,22 @@ def polar(profile, re, alpha, method="classic", threads=None, **options):
     return table
 
 
-def profile(source, name=None, points=None):
-    """A profile imported, generated or read as the tools do it.
+def profile(source, name=None, points=None, thickness=None, camber=None, te_gap=None,
+            le_radius=None, flap=None):
+    """A profile imported, generated or read as the tools do it, edited as `profile edit`
+    and `profile flap` edit it.
 
     source: a coordinate file of the program (used as it is), a Selig or Lednicer database
     file (imported, normalised and resampled), a NACA designation, or an (x, y) pair of
     arrays in chord fractions, Selig order (imported as a database file).
     name: replaces the name of imported and generated profiles.
     points: stations per surface of the resampling (default 40).
+    thickness, camber: factors on the thickness and camber distributions (camber 0 gives
+    the symmetric section, below 0 the inverted one).
+    te_gap: (gap, blend) [chord], the trailing-edge gap set over the last `blend` of the chord.
+    le_radius: (scale, blend), the leading-edge radius scaled over the first `blend` [chord].
+    flap: (xh, yh, deg), a plain flap hinged at (xh, yh) [chord] (yh may be "top",
+    "bottom" or "mid"), deflected deg [deg], trailing edge down > 0; applied last.
     """
     folder = tempfile.mkdtemp(prefix="aerofoil-profile-")
     try:
@@ -341,6 +372,23 @@ def profile(source, name=None, points=None):
         points = int(count)
         with _tool_errors():
             loaded = _core.load_profile(argument, name or "", points)
+            edits = (thickness, camber, te_gap, le_radius, flap)
+            if any(e is not None for e in edits):
+                edit = _core.ShapeEdit()
+                if thickness is not None:
+                    edit.thickness = _numbers(thickness, "--thickness")[0]
+                if camber is not None:
+                    edit.camber = _numbers(camber, "--camber")[0]
+                if te_gap is not None:
+                    edit.te_gap, edit.te_blend = _pair(te_gap, "--te-gap")
+                if le_radius is not None:
+                    edit.radius_scale, edit.radius_blend = _pair(le_radius, "--le-radius")
+                shaped = _core.shape_profile(
+                    loaded["coordinate_text"].decode("latin-1"), loaded["origin"], edit,
+                    None if flap is None else _flap_text(flap))
+                loaded["report"] += shaped["report"]
+                for key in ("x", "y", "coordinate_text"):
+                    loaded[key] = shaped[key]
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     origin = loaded["origin"] if isinstance(source, (str, os.PathLike)) else "(x, y) arrays"

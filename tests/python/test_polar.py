@@ -31,6 +31,8 @@ POLAR_CASES = [
     ("naca0012", dict(re=[1e6], alpha=[0, 4], transition=0), ["--transition", "0"]),
     ("naca4412", dict(re=[1e6], alpha=[-2, 3], method="coupled", ncrit=7, mach=0.1),
      ["--method", "coupled", "--ncrit", "7", "--mach", "0.1"]),
+    ("naca2412", dict(re=[1e6], alpha=[0, 4], method="coupled", flap=(0.75, "mid", 10)),
+     ["--method", "coupled", "--flap", "0.75,mid,10"]),
 ]
 
 
@@ -147,6 +149,10 @@ BAD_POLAR_REQUESTS = [
     ("naca0012", 1e6, [0], {"no_such_option": 1}, TypeError, "no option 'no_such_option'"),
     ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
     ("naca0012", 1e6, [0], {"distributions": [0]}, TypeError, "polar.csv only"),
+    ("naca0012", 1e6, [0], {"flap": (0.75, "mid", 10)}, ValueError, "--flap goes with"),
+    ("naca0012", 1e6, [0], {"method": "coupled", "flap": (0.75, 0)}, ValueError, "(xh, yh, deg)"),
+    ("naca0012", 1e6, [0], {"method": "coupled", "flap": (0.75, "mid", 60)}, ValueError,
+     "deflection must be within"),
     (42, 1e6, [0], {}, TypeError, "profile must be"),
 ]
 
@@ -173,6 +179,35 @@ def test_bad_files_and_answers_raise(tmp_path):
         aerofoil.wing(semi_span=5, tip_chord=0.5, lift_slope=-0.1, alpha=4)
     with pytest.raises(ValueError, match="malformed"):
         aerofoil.wing(semi_span=5, tip_chord=0.5, lift_slope=0.1, alpha=float("nan"))
+
+
+def test_profile_edits_scale_thickness_and_camber_at_the_stations(section_data):
+    # The imported E387 has the same stations on both surfaces: thickness and camber are
+    # plain differences and means there, with no interpolation in this check.
+    def surfaces(p):
+        # Selig order: the upper surface from the trailing edge to the nose, then the
+        # lower one back; both as (upper, lower) from the trailing edge to the nose.
+        le = int(np.argmin(p.x))
+        return p.y[:le], p.y[le + 1:][::-1]
+    plain = aerofoil.profile(section_data / "e387.dat")
+    edited = aerofoil.profile(section_data / "e387.dat", thickness=1.2, camber=0,
+                              te_gap=(0.004, 0.2))
+    upper0, lower0 = surfaces(plain)
+    upper, lower = surfaces(edited)
+    x = plain.x[:int(np.argmin(plain.x))]
+    np.testing.assert_array_equal(x, plain.x[int(np.argmin(plain.x)) + 1:][::-1])
+    ahead = x < 0.8
+    np.testing.assert_allclose(upper[ahead] - lower[ahead],
+                               1.2 * (upper0[ahead] - lower0[ahead]), atol=1e-7)
+    np.testing.assert_allclose(upper, -lower, atol=1e-7)
+    assert abs(upper[0] - lower[0] - 0.004) < 1e-7  # the trailing edge, x = 1
+    assert "maximum thickness" in edited.report
+    with pytest.raises(ValueError, match="--camber"):
+        aerofoil.profile("naca2412", camber=float("nan"))
+    with pytest.raises(ValueError, match="(value, blend)"):
+        aerofoil.profile("naca2412", te_gap=0.01)
+    flapped = aerofoil.profile("naca2412", flap=(0.75, "mid", 10))
+    assert flapped.x[0] < 0.999 and flapped.y[0] < -0.04  # the trailing edge went down
 
 
 def test_a_python_without_the_modules_is_told_which_one_has_them(tmp_path):
