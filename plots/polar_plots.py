@@ -23,7 +23,10 @@ converged points (lines break at the angles that did not converge, which are
 marked along the bottom), xtr_alpha.png (transition x/c of both surfaces), -Cp
 of every cp_*.csv with the transition points, and for every bl_*.csv the
 displacement and momentum thicknesses, H and Cf (linear: negative where the
-flow separates) along both surfaces and the wake (x/c beyond 1).
+flow separates) along both surfaces and the wake (x/c beyond 1). A polar of a
+deflected flap (polar --flap: columns CH, flap_x, flap_y, flap_deg) also gets
+ch_alpha.png (the hinge moment, trailing edge up positive), and its -Cp images
+mark the hinge.
 """
 
 import argparse
@@ -328,6 +331,16 @@ def coupled_polar_plots(rows, out, profile):
         legend(ax, note if marked else None)
         save(fig, os.path.join(out, name))
 
+    if any(number(r, "CH") is not None for r in rows):
+        fig, ax = new_figure(profile + ", coupled method: flap hinge moment")
+        for re_text, group in groups:
+            plot_series(ax, group, "ALFA", "CH", reynolds_label(re_text))
+        ax.axhline(0.0, color="black", linewidth=0.8)
+        ax.set_xlabel("angle of attack [deg]")
+        ax.set_ylabel("CH (per flap chord squared, trailing edge up positive)")
+        legend(ax)
+        save(fig, os.path.join(out, "ch_alpha.png"))
+
     fig, ax = new_figure(profile + ", coupled method: transition")
     for re_text, group in groups:
         line = plot_series(ax, group, "ALFA", "xtr_upper",
@@ -356,6 +369,11 @@ def coupled_pressure_plot(path, points, profile, out):
         if x is not None and x < 1.0 and xs:
             ax.plot([x], [interpolate(xs, ys, x)], "s", color=color, markersize=9,
                     markeredgecolor="black", zorder=4, label="transition (%s)" % surface)
+    hinge = number(point, "flap_x") if point is not None else None
+    if hinge is not None:
+        ax.axvline(hinge, color="gray", linestyle=":", linewidth=1.2,
+                   label="flap hinge, x/c {:.3g}, {:+.3g} deg".format(
+                       hinge, number(point, "flap_deg")))
     ax.set_xlabel("x/c")
     ax.set_ylabel("-Cp")
     status_note(ax, "" if point is None else

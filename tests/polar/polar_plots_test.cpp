@@ -144,6 +144,26 @@ TEST(PolarPlots, CoupledPolarDrawsItsImages) {
   ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
   expectDrawnImages(images, {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "xtr_alpha.png",
                              "cp_re1e6_a2.png", "bl_re1e6_a2.png"});
+  EXPECT_FALSE(fs::exists(images / "ch_alpha.png"));
+}
+
+// A flapped section: the hinge moment gets its image, the pressure image its hinge.
+TEST(PolarPlots, FlappedPolarDrawsTheHingeMoment) {
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-plots-flap");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
+  std::ostringstream out, err;
+  ASSERT_EQ(polar::runPolarCommand({"naca0012", "--method", "coupled", "--re", "1e6", "--alpha",
+                                    "0,2", "--panels", "80", "--flap", "0.75,mid,5",
+                                    "--distributions", "2", "-o", (folder / "polar").string()},
+                                   out, err, false),
+            0)
+      << err.str();
+  const fs::path images = folder / "images";
+  const test_support::ProgramOutcome plots = test_support::runProgram(
+      AERO_POLAR_PLOTS, folder.path(), {(folder / "polar").string(), "-o", images.string()});
+  ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
+  expectDrawnImages(images, {"ch_alpha.png", "cp_re1e6_a2.png"});
 }
 
 }  // namespace
