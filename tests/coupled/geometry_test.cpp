@@ -81,6 +81,32 @@ TEST(Geometry, NodesLieOnTheContourInAnyInputFrame) {
   }
 }
 
+// Back in the input frame (a flapped section's, whose chord line is not the one from the
+// nose to the trailing edge): every node where the input put it, in units of `unit`.
+TEST(Geometry, InputFrameGivesTheNodesBackWhereTheInputHadThem) {
+  const coupled_test::Contour c = coupled_test::nacaContour("2412", false);
+  const double turn = -8.0 * std::numbers::pi / 180.0;
+  std::vector<double> x, y;
+  for (std::size_t i = 0; i < c.x.size(); ++i) {
+    x.push_back(2.0 + 50.0 * (std::cos(turn) * c.x[i] - std::sin(turn) * c.y[i]));
+    y.push_back(1.0 + 50.0 * (std::sin(turn) * c.x[i] + std::cos(turn) * c.y[i]));
+  }
+  const AirfoilGeometry normalised = coupled::repanel(x, y);
+  const AirfoilGeometry input = coupled::inInputFrame(normalised, 50.0);
+  std::vector<sections::Point> polyline;
+  for (std::size_t i = 0; i < x.size(); ++i) polyline.push_back({x[i] / 50.0, y[i] / 50.0});
+  for (std::size_t i = 0; i < input.X.size(); ++i) {
+    EXPECT_LT(sections::distanceToPolyline({input.X[i], input.Y[i]}, polyline), 2e-5) << i;
+    const coupled::Vec2 back = coupled::toChordFrame(input, {50.0 * input.X[i], 50.0 * input.Y[i]});
+    EXPECT_NEAR(back.x, input.X[i], 1e-12);
+    EXPECT_NEAR(back.y, input.Y[i], 1e-12);
+  }
+  // Lengths in the input's units: the normalised chord was inputChord of them.
+  const double scale = normalised.inputChord / 50.0;
+  EXPECT_NEAR(input.S.back(), normalised.S.back() * scale, 1e-12);
+  EXPECT_NEAR(input.trailingEdgeGap, normalised.trailingEdgeGap * scale, 1e-12);
+}
+
 // Panels are shortest at the nose, short at the trailing edge, longest between, and
 // neighbours differ by less than 20 %.
 TEST(Geometry, SpacingRefinedAtTheEdgesWithSmoothGrowth) {
