@@ -111,7 +111,7 @@ void writeProfileFiles(const sections::SectionProfile& profile, const Options& o
   const std::vector<sections::ProfileLimitViolation> violations =
       sections::checkProfileLimits(sections::readCoordinateFile(text, output));
   if (sections::refusedByProgram(violations)) {
-    throw common::RunError("the resampled profile breaks the program's limits:\n" +
+    throw common::RunError("the profile to write breaks the program's limits:\n" +
                                sections::describeViolations(violations),
                            kRefused);
   }
