@@ -27,6 +27,25 @@ constexpr double kReynoldsWalkBelow = 2.0e5;
 struct Chain {
   std::size_t re = 0;               // index into the Reynolds numbers
   std::vector<std::size_t> alphas;  // indices into the angles, in solution order
+  // The first `replay` angles are solved only to reach the state the chain goes on from
+  // (another chain solves and stores them); their results are not stored.
+  std::size_t replay = 0;
+  // Positions in `alphas` where a run of the request begins after the first one: a point
+  // converged there or later is not used to go back over failed points before it.
+  std::vector<std::size_t> barriers;
+};
+
+// A sequence of angles along which the sweep checks the trend of its points: the points
+// from `checkFrom` on are compared with the converged points before them in `alphas`.
+struct Lane {
+  std::vector<std::size_t> alphas;  // indices into the angles, in the direction solved
+  std::size_t checkFrom = 0;
+  bool ascending = true;  // the direction solved: each point comes from the one below it
+};
+
+struct Plan {
+  std::vector<Chain> chains;  // for every Reynolds number
+  std::vector<Lane> lanes;    // of one Reynolds number
 };
 
 void checkOptions(const CoupledOptions& o, const std::vector<double>& reynolds,
@@ -66,9 +85,32 @@ void sanitise(PointResult& r) {
   if (bad && r.status != PointStatus::kSupersonic) r.status = PointStatus::kFailed;
 }
 
-std::vector<Chain> chainsOf(std::size_t reCount, const std::vector<double>& alphas) {
-  std::vector<std::size_t> order(alphas.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+// The request's angles cut into monotonic runs, in the request's order: a run goes on
+// while the angles keep the direction of its first step; an angle equal to the one before
+// stays in its run.
+std::vector<std::vector<std::size_t>> monotonicRuns(const std::vector<double>& alphas) {
+  std::vector<std::vector<std::size_t>> runs;
+  int direction = 0;
+  for (std::size_t i = 0; i < alphas.size(); ++i) {
+    const double step = i == 0 ? 0.0 : alphas[i] - alphas[i - 1];
+    const int d = step > 0.0 ? 1 : (step < 0.0 ? -1 : 0);
+    if (i == 0 || (direction != 0 && d != 0 && d != direction)) {
+      runs.emplace_back();
+      direction = 0;
+    } else if (direction == 0) {
+      direction = d;
+    }
+    runs.back().push_back(i);
+  }
+  return runs;
+}
+
+Plan planOf(std::size_t reCount, const std::vector<double>& alphas) {
+  Plan plan;
+  const std::vector<std::vector<std::size_t>> runs = monotonicRuns(alphas);
+  if (runs.empty()) return plan;
+  // The first run, sorted, is split at the angle nearest 0 deg.
+  std::vector<std::size_t> order = runs.front();
   std::stable_sort(order.begin(), order.end(),
                    [&](std::size_t a, std::size_t b) { return alphas[a] < alphas[b]; });
   std::size_t start = 0;
@@ -77,19 +119,48 @@ std::vector<Chain> chainsOf(std::size_t reCount, const std::vector<double>& alph
     const double best = std::abs(alphas[order[start]]);
     if (d < best || (d == best && order[i] < order[start])) start = i;
   }
-  std::vector<Chain> chains;
-  for (std::size_t r = 0; r < reCount; ++r) {
-    if (order.empty()) break;
-    Chain up{r, {}};
-    for (std::size_t i = start; i < order.size(); ++i) up.alphas.push_back(order[i]);
-    chains.push_back(up);
-    if (start > 0) {
-      Chain down{r, {}};
-      for (std::size_t i = start; i-- > 0;) down.alphas.push_back(order[i]);
-      chains.push_back(down);
+  Chain up;
+  for (std::size_t i = start; i < order.size(); ++i) up.alphas.push_back(order[i]);
+  Chain down;
+  for (std::size_t i = start; i-- > 0;) down.alphas.push_back(order[i]);
+  Lane upLane{order, start, true};
+  Lane downLane{{order.rbegin(), order.rend()}, order.size() - start, false};
+  plan.lanes = {upLane};
+  if (!down.alphas.empty()) plan.lanes.push_back(downLane);
+  // The later runs, one chain in the request's order, go on from the state of the first
+  // run's last angle: at the end of its chain, or (a run down to the angle nearest 0 from
+  // above) the first point of the chain up, solved again for it.
+  Chain later;
+  const std::size_t last = runs.front().back();
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    later.barriers.push_back(later.alphas.size());
+    later.alphas.insert(later.alphas.end(), runs[r].begin(), runs[r].end());
+    const bool ascending =
+        runs[r].size() < 2 ? alphas[runs[r].front()] > alphas[runs[r - 1].back()]
+                           : alphas[runs[r][1]] > alphas[runs[r][0]];
+    plan.lanes.push_back({runs[r], 0, ascending});
+  }
+  if (!later.alphas.empty()) {
+    Chain& from = !down.alphas.empty() && down.alphas.back() == last ? down : up;
+    if (from.alphas.back() == last) {
+      for (std::size_t& b : later.barriers) b += from.alphas.size();
+      from.alphas.insert(from.alphas.end(), later.alphas.begin(), later.alphas.end());
+      from.barriers = later.barriers;
+      later.alphas.clear();
+    } else {
+      later.replay = 1;
+      later.alphas.insert(later.alphas.begin(), last);
+      for (std::size_t& b : later.barriers) b += 1;
     }
   }
-  return chains;
+  for (std::size_t r = 0; r < reCount; ++r) {
+    for (Chain* c : {&up, &down, &later}) {
+      if (c->alphas.empty()) continue;
+      plan.chains.push_back(*c);
+      plan.chains.back().re = r;
+    }
+  }
+  return plan;
 }
 
 }  // namespace
@@ -99,7 +170,8 @@ std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const Coupled
                                   const std::vector<double>& alphas, unsigned threads) {
   checkOptions(options, reynolds, alphas);
   std::vector<PointResult> results(reynolds.size() * alphas.size());
-  const std::vector<Chain> chains = chainsOf(reynolds.size(), alphas);
+  const Plan plan = planOf(reynolds.size(), alphas);
+  const std::vector<Chain>& chains = plan.chains;
   std::atomic<std::size_t> next{0};
   const auto worker = [&]() {
     for (;;) {
@@ -128,12 +200,20 @@ std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const Coupled
             r = solver.solve(to, re, true);
           return r;
         };
+        std::size_t position = 0;  // in the chain, of the point being solved
         const auto store = [&](std::size_t a, PointResult r) {
+          if (position < chain.replay) return;
           r.alpha = alphas[a];
           sanitise(r);
           results[chain.re * alphas.size() + a] = std::move(r);
         };
         for (std::size_t i = 0; i < chain.alphas.size(); ++i) {
+          position = i;
+          // A later run of a request that turns does not go back over the failed points of
+          // the run before it: those were approached from the other side.
+          if (i == chain.replay ||
+              std::find(chain.barriers.begin(), chain.barriers.end(), i) != chain.barriers.end())
+            firstUnconverged = std::max(firstUnconverged, i);
           const std::size_t a = chain.alphas[i];
           const double alpha = radians(a);
           PointResult r = solver.solve(alpha, re, warm);
@@ -218,8 +298,10 @@ std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const Coupled
               PointResult b = halvedIfFailed(lastAlpha, back, solver.solve(back, re, true));
               if (b.status != PointStatus::kConverged) break;
               lastAlpha = back;
+              position = k;
               store(chain.alphas[k], std::move(b));
             }
+            position = i;
             if (lastAlpha != alpha &&
                 solver.solve(alpha, re, true).status == PointStatus::kConverged)
               lastAlpha = alpha;

@@ -34,42 +34,57 @@ std::string padded(std::string value, std::size_t width) {
 
 }  // namespace
 
+namespace {
+
+// The angles of one item "first:last:step" of the list `whole`, appended to `angles`.
+void appendRange(std::string_view text, std::string_view whole, std::vector<double>& angles) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t colon = text.find(':', start);
+    parts.push_back(text.substr(start, colon == std::string_view::npos ? colon : colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() != 3) {
+    throw common::RunError("angles '" + std::string(text) + "': expected first:last:step");
+  }
+  const double first = parseAngle(parts[0], whole);
+  const double last = parseAngle(parts[1], whole);
+  const double step = parseAngle(parts[2], whole);
+  if (step == 0.0 || (last - first) * step < 0.0) {
+    throw common::RunError("angles '" + std::string(text) +
+                           "': the step must be non-zero and lead from first to last");
+  }
+  // A tolerance of a millionth of a step keeps the last angle of 0:1:0.1 in the list.
+  const double count = std::floor((last - first) / step + 1e-6) + 1.0;
+  if (count + static_cast<double>(angles.size()) > static_cast<double>(kMaxAngles)) {
+    throw common::RunError("angles '" + std::string(whole) + "': more than " +
+                           std::to_string(kMaxAngles) + " angles");
+  }
+  for (int k = 0; k < static_cast<int>(count); ++k) angles.push_back(first + k * step);
+}
+
+}  // namespace
+
 std::vector<double> parseAngleList(std::string_view text) {
   std::vector<double> angles;
-  if (text.find(':') != std::string_view::npos) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-      const std::size_t colon = text.find(':', start);
-      parts.push_back(text.substr(start, colon == std::string_view::npos ? colon : colon - start));
-      if (colon == std::string_view::npos) break;
-      start = colon + 1;
-    }
-    if (parts.size() != 3) {
-      throw common::RunError("angles '" + std::string(text) + "': expected first:last:step");
-    }
-    const double first = parseAngle(parts[0], text);
-    const double last = parseAngle(parts[1], text);
-    const double step = parseAngle(parts[2], text);
-    if (step == 0.0 || (last - first) * step < 0.0) {
-      throw common::RunError("angles '" + std::string(text) +
-                             "': the step must be non-zero and lead from first to last");
-    }
-    // A tolerance of a millionth of a step keeps the last angle of 0:1:0.1 in the list.
-    const double count = std::floor((last - first) / step + 1e-6) + 1.0;
-    if (count > static_cast<double>(kMaxAngles)) {
-      throw common::RunError("angles '" + std::string(text) + "': more than " +
-                             std::to_string(kMaxAngles) + " angles");
-    }
-    for (int k = 0; k < static_cast<int>(count); ++k) angles.push_back(first + k * step);
+  std::vector<std::string_view> items;
+  if (text.find(',') == std::string_view::npos && text.find(':') != std::string_view::npos) {
+    items = {text};
   } else {
-    std::vector<std::string_view> items;
     try {
       items = splitListItems(text);
     } catch (const common::RunError& e) {
       throw common::RunError("angles " + std::string(e.what()));
     }
-    for (std::string_view field : items) angles.push_back(parseAngle(field, text));
+  }
+  for (std::string_view item : items) {
+    if (item.find(':') != std::string_view::npos) {
+      appendRange(item, text, angles);
+    } else {
+      angles.push_back(parseAngle(item, text));
+    }
     if (angles.size() > kMaxAngles) {
       throw common::RunError("more than " + std::to_string(kMaxAngles) + " angles");
     }

@@ -34,8 +34,9 @@ struct DeckRequest {
 // 0..5, an imposed position outside 0..100, a Reynolds number not above 100, or no angle.
 std::string writeStartingDeck(const DeckRequest& request);
 
-// Angles from "a:b:step" (a, a + step, ... up to b, either direction) or "a,b,c" (items
-// as splitListItems reads them). Throws common::RunError for malformed text, an empty
+// Angles from "a:b:step" (a, a + step, ... up to b, either direction), "a,b,c" (items
+// as splitListItems reads them), or a list whose items are angles or such ranges
+// ("0:16:1,16:0:-1", in that order). Throws common::RunError for malformed text, an empty
 // item, a zero step or a step against the
 // direction from a to b, or more than kMaxAngles angles.
 std::vector<double> parseAngleList(std::string_view text);

@@ -103,12 +103,15 @@ TEST(StartingDeck, AngleListsFromRangesOrLists) {
       {"2.5", {2.5}},
       {"-2,0,4", {-2, 0, 4}},
       {"-2, 0 4", {-2, 0, 4}},
+      {"0:2:1,2:0:-1", {0, 1, 2, 2, 1, 0}},  // a sweep up and down, in that order
+      {"-1, 0:2:1", {-1, 0, 1, 2}},
   };
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(sections::parseAngleList(text), expected) << text;
   }
   for (const char* bad : {"", "0:10", "0:10:0", "0:10:-1", "a:b:c", "0:1000:1", "1,x", "1,,2",
-                          "1,2,", ",1", "1, ,2", " , "}) {
+                          "1,2,", ",1", "1, ,2", " , ",
+                          "0:2:1,2:0:1", "0:2,3", "0:500:1,500:0:-1"}) {
     EXPECT_THROW(sections::parseAngleList(bad), common::RunError) << bad;
   }
 }
