@@ -163,11 +163,104 @@ Plan planOf(std::size_t reCount, const std::vector<double>& alphas) {
   return plan;
 }
 
+// Checks the points of `lane` from lane.checkFrom on against the trend of the converged
+// points before them (results and checks of one Reynolds number, in the request's order);
+// a point that goes on within kOffTrendLift per degree from a point left off the trend is
+// on the same branch and checked the same way.
+// A point off the trend is solved again warm from the next converged point after it in
+// the lane (reached from scratch) and from scratch at its own angle; of the solutions that
+// converge the one nearest the trend is kept, and a different one is named in its check.
+// Points are taken in the lane's order, each against the points kept before it.
+void checkLane(const AirfoilGeometry& geometry, const CoupledOptions& options, double re,
+               const std::vector<double>& alphas, const Lane& lane, PointResult* results,
+               BranchCheck* checks) {
+  const auto converged = [&](std::size_t a) {
+    return results[a].status == PointStatus::kConverged;
+  };
+  for (std::size_t p = lane.checkFrom; p < lane.alphas.size(); ++p) {
+    const std::size_t a = lane.alphas[p];
+    if (!converged(a)) continue;
+    std::vector<std::size_t> behind;
+    // A point left off the trend (no nearer solution found) is no part of the trend.
+    for (std::size_t q = p; q-- > 0 && behind.size() < 2;)
+      if (converged(lane.alphas[q]) && !checks[lane.alphas[q]].offTrend &&
+          alphas[lane.alphas[q]] != alphas[a])
+        behind.push_back(lane.alphas[q]);
+    if (behind.size() < 2 || alphas[behind[0]] == alphas[behind[1]]) continue;
+    const double a0 = alphas[a], a1 = alphas[behind[0]], a2 = alphas[behind[1]];
+    const auto trend = [&](double PointResult::*value) {
+      const double v1 = results[behind[0]].*value, v2 = results[behind[1]].*value;
+      return v1 + (v1 - v2) * (a0 - a1) / (a1 - a2);
+    };
+    const double expectedCL = trend(&PointResult::CL), expectedCM = trend(&PointResult::CM);
+    // The nearest converged point before it, a point left off the trend included, and
+    // how far [deg].
+    std::size_t nearest = behind[0];
+    for (std::size_t q = p; q-- > 0;) {
+      if (!converged(lane.alphas[q]) || alphas[lane.alphas[q]] == a0) continue;
+      nearest = lane.alphas[q];
+      break;
+    }
+    const double span = std::max(1.0, std::abs(a0 - alphas[nearest]));
+    // How far a solution is from the trend, in units of the thresholds.
+    const auto offBy = [&](const PointResult& s) {
+      return std::max(std::abs(s.CL - expectedCL) / kOffTrendLift,
+                      std::abs(s.CM - expectedCM) / kOffTrendMoment) /
+             span;
+    };
+    // A point that goes on smoothly from one left off the trend is on that branch too.
+    const bool onBranchOffTrend =
+        checks[nearest].offTrend &&
+        std::abs(results[a].CL - results[nearest].CL) <= kOffTrendLift * span;
+    if (offBy(results[a]) <= 1.0 && !onBranchOffTrend) continue;
+    BranchCheck& check = checks[a];
+    check.offTrend = true;
+    check.expectedCL = expectedCL;
+    const BranchStart own = lane.ascending ? BranchStart::kBelow : BranchStart::kAbove;
+    const BranchStart other = lane.ascending ? BranchStart::kAbove : BranchStart::kBelow;
+    std::vector<std::pair<PointResult, BranchStart>> solutions;
+    solutions.emplace_back(results[a], own);
+    const double alpha = a0 * kDegree;
+    for (std::size_t q = p + 1; q < lane.alphas.size(); ++q) {
+      const std::size_t ahead = lane.alphas[q];
+      if (!converged(ahead) || alphas[ahead] == a0) continue;
+      ViscousSolver solver(geometry, options);
+      if (solver.solve(alphas[ahead] * kDegree, re, false).status == PointStatus::kConverged)
+        solutions.emplace_back(solver.solve(alpha, re, true), other);
+      break;
+    }
+    {
+      ViscousSolver solver(geometry, options);
+      solutions.emplace_back(solver.solve(alpha, re, false), BranchStart::kCold);
+    }
+    std::size_t kept = 0;
+    for (std::size_t k = 1; k < solutions.size(); ++k) {
+      PointResult& s = solutions[k].first;
+      s.alpha = a0;
+      sanitise(s);
+      if (s.status == PointStatus::kConverged && offBy(s) < offBy(solutions[kept].first))
+        kept = k;
+    }
+    for (std::size_t k = 0; k < solutions.size() && !check.otherFound; ++k) {
+      const PointResult& s = solutions[k].first;
+      if (k == kept || s.status != PointStatus::kConverged ||
+          std::abs(s.CL - solutions[kept].first.CL) <= kSameBranchLift)
+        continue;
+      check.otherFound = true;
+      check.otherCL = s.CL;
+      check.otherStart = solutions[k].second;
+    }
+    if (kept != 0) results[a] = std::move(solutions[kept].first);
+    check.offTrend = offBy(results[a]) > 1.0 || (kept == 0 && onBranchOffTrend);
+  }
+}
+
 }  // namespace
 
 std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const CoupledOptions& options,
                                   const std::vector<double>& reynolds,
-                                  const std::vector<double>& alphas, unsigned threads) {
+                                  const std::vector<double>& alphas, unsigned threads,
+                                  std::vector<BranchCheck>* checks) {
   checkOptions(options, reynolds, alphas);
   std::vector<PointResult> results(reynolds.size() * alphas.size());
   const Plan plan = planOf(reynolds.size(), alphas);
@@ -323,6 +416,12 @@ std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const Coupled
     for (unsigned t = 0; t < count; ++t) pool.emplace_back(worker);
     for (auto& t : pool) t.join();
   }
+  std::vector<BranchCheck> found(results.size());
+  for (std::size_t r = 0; r < reynolds.size(); ++r)
+    for (const Lane& lane : plan.lanes)
+      checkLane(geometry, options, reynolds[r], alphas, lane, &results[r * alphas.size()],
+                &found[r * alphas.size()]);
+  if (checks) *checks = std::move(found);
   return results;
 }
 

@@ -24,6 +24,36 @@
 
 namespace coupled {
 
+// Where a solution of a point was reached from.
+enum class BranchStart {
+  kBelow,  // warm from the converged point at the next lower angle of its run
+  kAbove,  // warm from the next higher one
+  kCold,   // from scratch at the point's own angle
+};
+
+// A converged point off the trend of the points before it in its run (see runSweep).
+struct BranchCheck {
+  bool offTrend = false;    // the result is off the trend (after solving it again)
+  double expectedCL = 0.0;  // the trend's lift at its angle, when checked
+  bool otherFound = false;  // another solution was found; the result is the nearer one
+  double otherCL = 0.0;     // the other solution's lift
+  BranchStart otherStart = BranchStart::kCold;  // where it was reached from
+};
+
+// Lift off the trend: more than this beyond the line through the two converged points
+// before it in its run (not counting points left off the trend), per degree between it
+// and the converged point before it (at least one). On
+// the shared airfoils and NACA 0009, 2412, 4415, 6412, 23012, 0021, 4418 at Re 2e5, 1e6
+// and 3e6, -4..16 deg, and at Re 1e5..3e5 up to 20 deg, healthy points stay below 0.18
+// (E387 at Re 1e6 past its stall, NACA 23012 at Re 1e5, 18 deg); the branch the E387
+// reaches at Re 3e5 and 15 deg is 0.29 off.
+constexpr double kOffTrendLift = 0.2;
+// Moment off the trend, the same way: healthy points of that set stay below 0.04.
+constexpr double kOffTrendMoment = 0.05;
+// Two converged solutions of one point are different branches when their lifts differ by
+// more than this; starts from different sides that reach the same branch agree to 1e-3.
+constexpr double kSameBranchLift = 0.01;
+
 // Results in the request's order: index r * alphas.size() + a for reynolds[r], alphas[a]
 // [deg]. threads: at least 1 (0 is taken as 1). Throws common::RunError for a contour the
 // repanelling refuses, a Mach number outside [0, kMaxMach), an Ncrit that is not positive,
@@ -41,8 +71,10 @@ std::vector<PointResult> runSweep(const sections::CoordinateFile& file,
                                   const std::vector<double>& alphas, unsigned threads);
 
 // The same for a contour already repanelled.
+// `checks`, when given, receives the check of every point in the same order.
 std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const CoupledOptions& options,
                                   const std::vector<double>& reynolds,
-                                  const std::vector<double>& alphas, unsigned threads);
+                                  const std::vector<double>& alphas, unsigned threads,
+                                  std::vector<BranchCheck>* checks = nullptr);
 
 }  // namespace coupled

@@ -3,10 +3,56 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sections/number_text.h"
+
 namespace polar {
+
+namespace {
+
+const char* startText(coupled::BranchStart start) {
+  switch (start) {
+    case coupled::BranchStart::kBelow:
+      return "from below";
+    case coupled::BranchStart::kAbove:
+      return "from above";
+    case coupled::BranchStart::kCold:
+      return "from a cold start";
+  }
+  return "";
+}
+
+std::vector<std::string> coupledWarnings(const PolarPoint& point) {
+  std::vector<std::string> warnings;
+  if (point.status != PointStatus::kConverged) return warnings;
+  if (point.coupled.CD <= 0.0) warnings.emplace_back("drag not positive");
+  const coupled::BranchCheck& b = point.branch;
+  if (b.otherFound) {
+    warnings.push_back("another branch: CL " + sections::formatFixed(b.otherCL, 3) + " " +
+                       startText(b.otherStart));
+  } else if (b.offTrend) {
+    warnings.push_back("off the trend: CL " + sections::formatFixed(b.expectedCL, 3) +
+                       " expected");
+  }
+  return warnings;
+}
+
+}  // namespace
 
 std::vector<std::string> pointWarnings(const PolarPoint& point) {
   std::vector<std::string> warnings;
+  switch (point.status) {
+    case PointStatus::kConverged:
+    case PointStatus::kNotConverged:
+    case PointStatus::kSupersonic:
+    case PointStatus::kFailed:
+      return coupledWarnings(point);
+    case PointStatus::kCompleted:
+    case PointStatus::kSeparated:
+    case PointStatus::kCannotProceed:
+    case PointStatus::kRunFailed:
+    case PointStatus::kInterrupted:
+      break;
+  }
   if (point.status != PointStatus::kCompleted && point.status != PointStatus::kSeparated) {
     return warnings;
   }

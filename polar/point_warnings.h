@@ -1,7 +1,7 @@
 #pragma once
-// Warnings on a point of the classic method whose numbers are physically implausible.
-// The numbers stay the method's; the warnings only say which of them a reader should
-// not trust. Points without values have none.
+// Warnings on a point whose numbers are physically implausible. The numbers stay the
+// method's; the warnings only say which of them a reader should not trust. Points
+// without values have none.
 
 #include <string>
 #include <vector>
@@ -25,9 +25,15 @@ constexpr double kLiftSpread = 0.25;
 // 95 % is where the method already treats separation as trailing-edge flow.
 constexpr float kTrailingEdgeStagnation = 95.0f;
 
-// The short reasons, in this order: "lifts of opposite sign" (CLGAMMA and CLP),
-// "lifts far apart", "stagnation at the trailing edge" (XSTAG), "drag not positive"
-// (CDSY). Empty when the point is plausible or has no values.
+// The short reasons, in this order. The classic method: "lifts of opposite sign" (CLGAMMA
+// and CLP), "lifts far apart", "stagnation at the trailing edge" (XSTAG), "drag not
+// positive" (CDSY). The coupled method (one lift, from the pressures; a supersonic point
+// has no values): "drag not positive" (CD), then from the sweep's check of the branch
+// (coupled/sweep.h) either "another branch: CL 1.262 from above" (the other solution's
+// lift and where it was reached from: "from above", "from below", "from a cold start"),
+// or, when the point is off the trend of its run and solving it again found no other
+// solution, "off the trend: CL 1.090 expected". Empty when the point is plausible or has
+// no values.
 std::vector<std::string> pointWarnings(const PolarPoint& point);
 
 }  // namespace polar

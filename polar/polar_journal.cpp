@@ -15,7 +15,7 @@ namespace polar {
 namespace {
 
 constexpr const char* kMagic = "polar-journal";
-constexpr const char* kLayoutVersion = "2";  // 2: the coupled hinge moment CH
+constexpr const char* kLayoutVersion = "2";  // 2: the coupled hinge moment CH and branch check
 
 // The reals of the case summary, in the order of the journal's fields.
 constexpr float airfoil::CaseSummary::*kSummaryReals[] = {
@@ -45,8 +45,23 @@ constexpr double coupled::PointResult::*kCoupledReals[] = {
     &coupled::PointResult::CDf,      &coupled::PointResult::CDp,      &coupled::PointResult::CM,
     &coupled::PointResult::xtrUpper, &coupled::PointResult::xtrLower, &coupled::PointResult::CH,
 };
-// coupled, INDEX, STATUS, RE, ALFA, ITERATIONS, the reals
-constexpr std::size_t kCoupledFields = 6 + std::size(kCoupledReals);
+// coupled, INDEX, STATUS, RE, ALFA, ITERATIONS, the reals, the branch check (OFF_TREND
+// EXPECTED_CL OTHER OTHER_CL)
+constexpr std::size_t kCoupledFields = 6 + std::size(kCoupledReals) + 4;
+
+// The OTHER field of the branch check: where the other solution came from, "-" for none.
+const char* otherText(const coupled::BranchCheck& b) {
+  if (!b.otherFound) return "-";
+  switch (b.otherStart) {
+    case coupled::BranchStart::kBelow:
+      return "below";
+    case coupled::BranchStart::kAbove:
+      return "above";
+    case coupled::BranchStart::kCold:
+      return "cold";
+  }
+  return "-";
+}
 
 bool isCoupled(PointStatus status) {
   switch (status) {
@@ -176,6 +191,9 @@ std::string journalLine(std::size_t index, const PolarPoint& point) {
                        "\t" + exactText(point.requestedRE) + "\t" + exactText(point.requestedALFA) +
                        "\t" + std::to_string(r.iterations);
     for (const auto member : kCoupledReals) line += "\t" + exactText(r.*member);
+    const coupled::BranchCheck& b = point.branch;
+    line += std::string("\t") + (b.offTrend ? "1" : "0") + "\t" + exactText(b.expectedCL) + "\t" +
+            otherText(b) + "\t" + exactText(b.otherCL);
     return line + "\t" + escaped(point.failure) + "\n";
   }
   const airfoil::CaseSummary& s = point.summary;
@@ -246,6 +264,26 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
       point.coupled.iterations = exactValue<int>(f[5]);
       std::size_t k = 6;
       for (const auto member : kCoupledReals) point.coupled.*member = exactValue<double>(f[k++]);
+      coupled::BranchCheck& b = point.branch;
+      const std::string_view offTrend = f[k++];
+      if (offTrend != "0" && offTrend != "1") malformed(lineNumber, "unknown branch check");
+      b.offTrend = offTrend == "1";
+      b.expectedCL = exactValue<double>(f[k++]);
+      const std::string_view other = f[k++];
+      b.otherFound = other != "-";
+      bool knownStart = !b.otherFound;
+      for (const coupled::BranchStart from :
+           {coupled::BranchStart::kBelow, coupled::BranchStart::kAbove,
+            coupled::BranchStart::kCold}) {
+        b.otherStart = from;
+        if (b.otherFound && other == otherText(b)) {
+          knownStart = true;
+          break;
+        }
+      }
+      if (!knownStart) malformed(lineNumber, "unknown branch start");
+      if (!b.otherFound) b.otherStart = coupled::BranchStart::kCold;
+      b.otherCL = exactValue<double>(f[k++]);
       point.failure = unescaped(f[k]);
       points[index] = std::move(point);
       ++read;

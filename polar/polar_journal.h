@@ -13,10 +13,14 @@
 //          COSA  SINA  FAILURE  CONSOLE
 // The coupled method's points (the request's method says which record a journal holds):
 //   coupled  INDEX  STATUS  RE  ALFA  ITERATIONS  RESIDUAL  CL  CD  CDf  CDp  CM
-//            XTR_UPPER  XTR_LOWER  FAILURE
+//            XTR_UPPER  XTR_LOWER  OFF_TREND  EXPECTED_CL  OTHER  OTHER_CL  FAILURE
+// (the check of the point's branch, coupled::BranchCheck: OFF_TREND 0 or 1, OTHER "-"
+// when no other solution was found, otherwise below, above or cold).
 // Its distributions are not journalled: the files of a Reynolds number that ended are
 // written before its points are journalled, and a resumed sweep recomputes every
-// Reynolds number not wholly in the journal (reopenIncompleteChains).
+// Reynolds number not wholly in the journal (reopenIncompleteChains): the chains, the
+// later runs of a request that turns and the check of the branches all stay within one
+// Reynolds number.
 // INDEX counts points in the request's order (Reynolds number by Reynolds number);
 // RE and ALFA are the requested values; FAILURE and CONSOLE are text with \\, \t, \n
 // and \r escaped. A last line without its line end (a run killed while writing it) is

@@ -188,18 +188,18 @@ std::vector<Column> pointColumns(const PolarRequest& request, const PolarPoint& 
 }
 
 // The columns after the profile and version (added later, so that every older column keeps
-// its place): the laminar separation points and the warnings, "; " between reasons. The
-// classic method's only: the coupled method has none.
+// its place): the laminar separation points (classic method only) and the warnings, "; "
+// between reasons.
 std::vector<Column> trailingColumns(const PolarRequest& request, const PolarPoint& point) {
-  if (request.method == Method::kCoupled) return {};
-  const bool values = hasValues(point);
-  const auto stored = [&](float v) {
-    return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
-  };
   std::string warnings;
   for (const std::string& reason : pointWarnings(point)) {
     warnings += (warnings.empty() ? "" : "; ") + reason;
   }
+  if (request.method == Method::kCoupled) return {{"warnings", warnings}};
+  const bool values = hasValues(point);
+  const auto stored = [&](float v) {
+    return values && std::isfinite(v) ? std::optional(exact(v)) : std::nullopt;
+  };
   return {
       {"XLSEP_UPPER", stored(point.summary.XLSEPEXT)},
       {"XLSEP_LOWER", stored(point.summary.XLSEPINT)},
@@ -214,8 +214,11 @@ std::string warningsNote(const std::vector<PolarPoint>& points) {
   for (const PolarPoint& point : points) {
     const std::vector<std::string> reasons = pointWarnings(point);
     if (reasons.empty()) continue;
+    const double angle = point.status == PointStatus::kConverged
+                             ? point.requestedALFA
+                             : static_cast<double>(point.summary.ALFA);
     note += (note.empty() ? "  implausible values (warnings in polar.csv) at " : "; ") +
-            sections::formatFixed(point.summary.ALFA, 3) + ":";
+            sections::formatFixed(angle, 3) + ":";
     for (std::size_t k = 0; k < reasons.size(); ++k) note += (k == 0 ? " " : ", ") + reasons[k];
   }
   return note.empty() ? "  " : note;
@@ -391,7 +394,7 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
           field(o.xtrLower ? *o.xtrLower / 100.0 : 1.0, 8, 3) + " (bottom)  \n";
   text += " Mach =" + field(o.mach, 8, 3) + "     Re =" + reynoldsField(RE) +
           "     Ncrit =" + field(o.ncrit, 8, 3) + "\n";
-  text += "  \n";
+  text += warningsNote(points) + "\n";
   text += kTableColumns;
   for (const PolarPoint& point : points) {
     if (point.status != PointStatus::kConverged) continue;
@@ -565,7 +568,6 @@ namespace {
 // The trailing columns as fields of a point record; the warnings as a list of reasons,
 // [] when there are none.
 std::string trailingFields(const PolarRequest& request, const PolarPoint& point) {
-  if (request.method == Method::kCoupled) return {};
   std::string fields;
   for (const Column& column : trailingColumns(request, point)) {
     if (std::string_view(column.name) == "warnings") continue;

@@ -77,8 +77,10 @@ std::string boundaryLayerCsv(const PolarPoint& point);
 //   xtr_lower      the same on the lower surface
 //   ncrit, xtrf_upper, xtrf_lower (forced transition x/c, empty when free), panels, mach:
 //                  the settings (in the metadata record of polar.jsonl)
+//   warnings       after profile and version, as the classic method's (point_warnings.h)
 // CL to xtr_lower are empty unless the point converged; the table has rows for the
-// converged points only and names the others in its notes line.
+// converged points only and names the others in its notes line, and the points with
+// warnings in the line before the column header.
 
 // Pressure at the airfoil nodes of the converged point: RE, ALFA, node (0 at the upper
 // trailing edge, counter-clockwise), surface (upper to the leading-edge node), x, y

@@ -254,10 +254,11 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
       if (n >= groups.size()) break;
       const std::size_t g = groups[n];
       std::vector<coupled::PointResult> results;
+      std::vector<coupled::BranchCheck> checks;
       std::string problem;
       try {
         results = coupled::runSweep(geometry, request.coupled, {request.reynolds[g]},
-                                    request.angles, inner);
+                                    request.angles, inner, &checks);
       } catch (const std::exception& e) {
         problem = e.what();
       }
@@ -272,6 +273,7 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
           point.failure = problem;
         } else {
           point.coupled = std::move(results[a]);
+          point.branch = checks[a];
           point.status = pointStatus(point.coupled.status);
           if (request.flap && point.status == PointStatus::kConverged) {
             point.coupled.CH = hingeMoment(geometry, point.coupled.cp, *request.flap);

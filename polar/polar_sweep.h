@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "airfoil/run_driver.h"
+#include "coupled/sweep.h"
 #include "coupled/viscous_solver.h"
 #include "sections/profile_argument.h"
 #include "sections/section_geometry.h"
@@ -106,8 +107,9 @@ struct PolarPoint {
   bool hasDistributions = false;
   Distributions distributions;  // the classic method's
   // The coupled method's result (its distributions only when computed in this sweep,
-  // not when read back from a journal).
+  // not when read back from a journal), and the check of its branch.
   coupled::PointResult coupled;
+  coupled::BranchCheck branch;
 };
 
 // Runs one point: the one-case run of (RE, ALFA) on an in-memory folder, in `run`,
