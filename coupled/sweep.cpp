@@ -135,9 +135,8 @@ Plan planOf(std::size_t reCount, const std::vector<double>& alphas) {
   for (std::size_t r = 1; r < runs.size(); ++r) {
     later.barriers.push_back(later.alphas.size());
     later.alphas.insert(later.alphas.end(), runs[r].begin(), runs[r].end());
-    const bool ascending =
-        runs[r].size() < 2 ? alphas[runs[r].front()] > alphas[runs[r - 1].back()]
-                           : alphas[runs[r][1]] > alphas[runs[r][0]];
+    const bool ascending = runs[r].size() < 2 ? alphas[runs[r].front()] > alphas[runs[r - 1].back()]
+                                              : alphas[runs[r][1]] > alphas[runs[r][0]];
     plan.lanes.push_back({runs[r], 0, ascending});
   }
   if (!later.alphas.empty()) {
@@ -238,8 +237,7 @@ void checkLane(const AirfoilGeometry& geometry, const CoupledOptions& options, d
       PointResult& s = solutions[k].first;
       s.alpha = a0;
       sanitise(s);
-      if (s.status == PointStatus::kConverged && offBy(s) < offBy(solutions[kept].first))
-        kept = k;
+      if (s.status == PointStatus::kConverged && offBy(s) < offBy(solutions[kept].first)) kept = k;
     }
     for (std::size_t k = 0; k < solutions.size() && !check.otherFound; ++k) {
       const PointResult& s = solutions[k].first;

@@ -30,8 +30,7 @@ std::vector<std::string> coupledWarnings(const PolarPoint& point) {
     warnings.push_back("another branch: CL " + sections::formatFixed(b.otherCL, 3) + " " +
                        startText(b.otherStart));
   } else if (b.offTrend) {
-    warnings.push_back("off the trend: CL " + sections::formatFixed(b.expectedCL, 3) +
-                       " expected");
+    warnings.push_back("off the trend: CL " + sections::formatFixed(b.expectedCL, 3) + " expected");
   }
   return warnings;
 }

@@ -253,3 +253,57 @@ TEST(CoupledSweep, APointAloneIsApproachedPastAnAngleThatFails) {
   EXPECT_NEAR(alone.CL, polar[5].CL, 0.002);
   EXPECT_NEAR(alone.xtrLower, polar[5].xtrLower, 0.02);
 }
+
+// A request that goes up and then down keeps its order: the way up is the monotonic
+// request's, bit for bit, and the way down goes on from the top, one point after the
+// other, whatever the thread count. A monotonic request, sorted or not, is solved as
+// before (sorted, from the angle nearest 0 deg).
+TEST(CoupledSweep, ASweepUpAndDownKeepsItsOrderAndTheWayUpIsTheMonotonicOnes) {
+  const coupled::AirfoilGeometry g = coupled_test::nacaGeometry("0012");
+  const std::vector<double> up{-1.0, 0.0, 1.0, 2.0, 3.0};
+  std::vector<double> turning = up;
+  turning.insert(turning.end(), {2.0, 1.0, 0.0});
+  const std::vector<PointResult> monotonic = coupled::runSweep(g, {}, {1.0e6}, up, 1);
+  const std::vector<PointResult> one = coupled::runSweep(g, {}, {1.0e6}, turning, 1);
+  const std::vector<PointResult> three = coupled::runSweep(g, {}, {1.0e6}, turning, 3);
+  ASSERT_EQ(one.size(), turning.size());
+  for (std::size_t i = 0; i < one.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(one[i].alpha, turning[i]);
+    EXPECT_EQ(one[i].status, coupled::PointStatus::kConverged);
+    EXPECT_EQ(scalars(one[i]), scalars(three[i]));
+    if (i < up.size()) {
+      EXPECT_EQ(scalars(one[i]), scalars(monotonic[i]));
+    }
+  }
+  // The way down reaches the same attached solutions (no hysteresis here).
+  for (std::size_t i = up.size(); i < turning.size(); ++i)
+    EXPECT_NEAR(one[i].CL, monotonic[static_cast<std::size_t>(turning[i]) + 1].CL, 1e-3);
+  // The way down goes on from the top, warm: 0 deg cold, up to 3 deg, then 2 deg.
+  coupled::ViscousSolver solver(g, {});
+  PointResult down;
+  for (const double a : {0.0, 1.0, 2.0, 3.0, 2.0})
+    down = solver.solve(a * std::numbers::pi / 180.0, 1.0e6, a != 0.0);
+  EXPECT_EQ(one[up.size()].CL, down.CL);
+  EXPECT_EQ(one[up.size()].CD, down.CD);
+}
+
+// A point off the trend of its run is named in its check, and the points before it are
+// not: E387 at Re 3e5 goes past its stall at 14 deg (CL 1.372) onto a branch with CL
+// 1.676 at 15 deg that every start reaches again (from 16 deg and cold); 16 deg goes on
+// along that branch. The attached points before are on the trend.
+TEST(CoupledSweep, ABranchThatJumpsAwayFromItsRunIsFlagged) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("e387.dat");
+  std::vector<coupled::BranchCheck> checks;
+  const std::vector<double> alphas{10.0, 11.0, 14.0, 15.0, 16.0};
+  const std::vector<PointResult> r = coupled::runSweep(g, {}, {3.0e5}, alphas, 1, &checks);
+  ASSERT_EQ(checks.size(), alphas.size());
+  for (std::size_t i = 0; i < alphas.size(); ++i) {
+    SCOPED_TRACE(alphas[i]);
+    ASSERT_EQ(r[i].status, coupled::PointStatus::kConverged);
+    EXPECT_EQ(checks[i].offTrend, alphas[i] >= 15.0);
+    EXPECT_FALSE(checks[i].otherFound);
+  }
+  EXPECT_GT(r[3].CL - r[2].CL, 0.25);
+  EXPECT_NEAR(checks[3].expectedCL, 1.383, 0.005);
+}

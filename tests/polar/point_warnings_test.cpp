@@ -64,6 +64,49 @@ TEST(PointWarnings, EachRuleAtItsEdge) {
   }
 }
 
+// The coupled method's rules: a drag that is not positive, and what the sweep's check of
+// the branch found; a point without values has none.
+TEST(PointWarnings, CoupledPointsWarnOfTheirDragAndTheirBranch) {
+  using coupled::BranchStart;
+  const struct {
+    Reasons expected;
+    const char* what;
+    double CD;
+    coupled::BranchCheck branch;
+  } cases[] = {
+      {{}, "a converged point", 0.009, {}},
+      {{}, "checked, on the trend", 0.009, {false, 0.8, false, 0.0, BranchStart::kCold}},
+      {{"drag not positive"}, "zero drag", 0.0, {}},
+      {{"off the trend: CL 1.383 expected"},
+       "E387 at Re 3e5, 15 deg",
+       0.0757,
+       {true, 1.38312, false, 0.0, BranchStart::kCold}},
+      {{"another branch: CL 1.262 from above"},
+       "another solution from the other side",
+       0.02,
+       {false, 1.25, true, 1.2618, BranchStart::kAbove}},
+      {{"drag not positive", "another branch: CL 0.300 from a cold start"},
+       "every rule",
+       -0.001,
+       {true, 0.5, true, 0.3, BranchStart::kCold}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    polar::PolarPoint p;
+    p.status = polar::PointStatus::kConverged;
+    p.coupled.CL = 1.0;
+    p.coupled.CD = c.CD;
+    p.branch = c.branch;
+    EXPECT_EQ(polar::pointWarnings(p), c.expected);
+    for (const polar::PointStatus none :
+         {polar::PointStatus::kNotConverged, polar::PointStatus::kSupersonic,
+          polar::PointStatus::kFailed, polar::PointStatus::kInterrupted}) {
+      p.status = none;
+      EXPECT_EQ(polar::pointWarnings(p), Reasons{}) << "no values, nothing to warn of";
+    }
+  }
+}
+
 // S1223 at Re 3e5: below -4 deg the points end at the first pass with a circulation lift
 // far above the pressure lift; -4 deg runs its 21 passes and stays plausible.
 TEST(PointWarnings, CamberedSectionBelowItsRangeIsFlaggedInEveryFile) {

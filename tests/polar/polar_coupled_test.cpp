@@ -73,7 +73,7 @@ TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
   ASSERT_EQ(csv.size(), 9u);
   EXPECT_EQ(csv[0],
             "RE,ALFA,method,status,iterations,residual,CL,CD,CDp,CDf,CM,xtr_upper,xtr_lower,ncrit,"
-            "xtrf_upper,xtrf_lower,panels,mach,profile,version");
+            "xtrf_upper,xtrf_lower,panels,mach,profile,version,warnings");
   const std::vector<std::string> columns = fields(csv[0]);
   std::size_t converged = 0;
   for (std::size_t k = 1; k < csv.size(); ++k) {
@@ -90,6 +90,7 @@ TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
     const double CL = std::stod(row[6]);
     EXPECT_TRUE(alpha == 0.0 ? std::abs(CL) < 1e-3 : CL * alpha > 0.0) << csv[k];
     EXPECT_GT(std::stod(row[7]), 0.0) << csv[k];
+    EXPECT_EQ(row.back(), "") << "a warning on a healthy point: " << csv[k];
   }
   EXPECT_GE(converged, 6u) << first.at("polar.csv");
   EXPECT_NE(first.at("polar.jsonl").find("\"panels\":80"), std::string::npos);
@@ -99,7 +100,9 @@ TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
   const std::vector<std::string> rows = lines(table);
   ASSERT_GE(rows.size(), 12u);
   EXPECT_EQ(rows[8], " Mach =   0.000     Re =     1.000 e 6     Ncrit =   9.000");
+  EXPECT_EQ(rows[9], "  ");  // the line of the points with warnings: none
   EXPECT_EQ(rows[10], "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr");
+  EXPECT_NE(first.at("polar.jsonl").find("\"warnings\":[]}"), std::string::npos);
   EXPECT_EQ(first.at("polar.jsonl").find("{\"record\":\"polar\""), 0u);
   EXPECT_NE(first.at("polar.jsonl").find("\"method\":\"coupled\""), std::string::npos);
 

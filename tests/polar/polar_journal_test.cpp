@@ -120,3 +120,39 @@ TEST(PolarJournal, FileNamesOfTheCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A coupled request whose points carry each outcome of the check of their branch.
+TEST(PolarJournal, TheBranchCheckOfACoupledPointReadsBack) {
+  polar::PolarRequest r = request();
+  r.method = polar::Method::kCoupled;
+  std::vector<polar::PolarPoint> written = polar::pendingPoints(r);
+  for (std::size_t k = 0; k < written.size(); ++k) {
+    written[k].status = polar::PointStatus::kConverged;
+    written[k].coupled.CL = 0.5 + 0.1 * static_cast<double>(k);
+    written[k].coupled.CD = 0.01;
+  }
+  written[1].branch = {true, 1.3831, false, 0.0, coupled::BranchStart::kCold};
+  written[2].branch = {false, 1.1, true, 1.262, coupled::BranchStart::kAbove};
+  written[3].branch = {true, -0.2, true, 0.1, coupled::BranchStart::kBelow};
+  std::string journal = polar::journalHeader(r);
+  for (std::size_t k = 0; k < written.size(); ++k) journal += polar::journalLine(k, written[k]);
+  std::vector<polar::PolarPoint> read = polar::pendingPoints(r);
+  ASSERT_EQ(polar::readJournal(journal, r, read), written.size());
+  const std::string csv = polar::polarCsv(r, read);
+  EXPECT_EQ(csv, polar::polarCsv(r, written));
+  EXPECT_EQ(polar::polarJsonLines(r, read), polar::polarJsonLines(r, written));
+  EXPECT_EQ(polar::xfoilPolarText(r, 3e6, {read[2], read[3]}),
+            polar::xfoilPolarText(r, 3e6, {written[2], written[3]}));
+  EXPECT_NE(csv.find(",off the trend: CL 1.383 expected\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",another branch: CL 1.262 from above\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",another branch: CL 0.100 from below\n"), std::string::npos) << csv;
+  // A branch start the journal does not know is a damaged line.
+  std::string damaged = polar::journalHeader(r) + polar::journalLine(2, written[2]);
+  damaged.replace(damaged.find("\tabove\t"), 7, "\tside\t");
+  std::vector<polar::PolarPoint> again = polar::pendingPoints(r);
+  EXPECT_THROW(polar::readJournal(damaged, r, again), common::RunError);
+}
+
+}  // namespace

@@ -109,9 +109,9 @@ TEST(StartingDeck, AngleListsFromRangesOrLists) {
   for (const auto& [text, expected] : cases) {
     EXPECT_EQ(sections::parseAngleList(text), expected) << text;
   }
-  for (const char* bad : {"", "0:10", "0:10:0", "0:10:-1", "a:b:c", "0:1000:1", "1,x", "1,,2",
-                          "1,2,", ",1", "1, ,2", " , ",
-                          "0:2:1,2:0:1", "0:2,3", "0:500:1,500:0:-1"}) {
+  for (const char* bad :
+       {"", "0:10", "0:10:0", "0:10:-1", "a:b:c", "0:1000:1", "1,x", "1,,2", "1,2,", ",1", "1, ,2",
+        " , ", "0:2:1,2:0:1", "0:2,3", "0:500:1,500:0:-1"}) {
     EXPECT_THROW(sections::parseAngleList(bad), common::RunError) << bad;
   }
 }
