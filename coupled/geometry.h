@@ -17,8 +17,15 @@
 namespace coupled {
 
 constexpr int kDefaultPanelCount = 160;
-constexpr int kMinPanelCount = 16;
-constexpr int kMaxPanelCount = 2000;
+// The panel counts the coupled method accepts, measured on NACA 0012, 2412, 4415, E387
+// and S1223 at Re 2e5, 1e6 and 3e6, -4..14 deg (docs/polar.md): against 320 panels, 120
+// give CD within 1.3 % (median; 8 % at worst) and CL within 0.05; 80 give CD up to 34 %
+// off and CL up to 0.13 (20 panels double the drag of NACA 0012 at Re 1e6 and still
+// converge). Above 320 fewer points converge (133 of those 150 at 320, 114 at 360; at
+// 500 and 1000 most fail, after seconds a point and hundreds of megabytes at 2000) and
+// the values no longer change beyond their scatter.
+constexpr int kMinPanelCount = 120;
+constexpr int kMaxPanelCount = 320;
 
 struct Vec2 {
   double x = 0.0;

@@ -149,7 +149,9 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
                     sections::formatFixed(defaults.ncrit, 0) + ")")
       ->type_name("N");
   app.add_option("--panels")
-      ->description("coupled: airfoil panels after repanelling (" +
+      ->description("coupled: airfoil panels after repanelling, " +
+                    std::to_string(coupled::kMinPanelCount) + " to " +
+                    std::to_string(coupled::kMaxPanelCount) + " (" +
                     std::to_string(defaults.panels) + ")")
       ->type_name("N");
   app.add_option("--mach")

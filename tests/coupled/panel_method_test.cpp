@@ -65,7 +65,7 @@ TEST(PanelMethod, KarmanTrefftzConvergesToExactFlow) {
   const coupled_test::KarmanTrefftz kt({-0.1, 0.08}, 10.0 * kDeg);
   std::printf("panels  CL(circ) err  CL(press) err  max|dCp|  max|dCp| TE\n");
   ExactErrors previous;
-  for (int panels : {80, 160, 320}) {
+  for (int panels : {coupled::kMinPanelCount, 160, coupled::kMaxPanelCount}) {
     const ExactErrors e = compareWithExact(kt, panels, 4.0 * kDeg);
     std::printf("%6d  %12.2e  %13.2e  %8.4f  %11.4f\n", panels, e.clCirculation, e.clPressure, e.cp,
                 e.cpTrailingEdge);
@@ -74,7 +74,7 @@ TEST(PanelMethod, KarmanTrefftzConvergesToExactFlow) {
       EXPECT_LT(e.clPressure, 0.005);
       EXPECT_LT(e.cp, 0.01);
     }
-    if (panels > 80) {
+    if (panels > coupled::kMinPanelCount) {
       EXPECT_LT(e.clCirculation, previous.clCirculation);
       EXPECT_LT(e.cp, previous.cp);
     }

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr std::size_t kMaxCoordinateBytes = 4096;
-constexpr int kPanels = 60;          // a quarter of the default: the same paths, sooner
+constexpr int kPanels = coupled::kMinPanelCount;  // the fewest allowed: the same paths, sooner
 constexpr double kReynolds = 1.0e6;  // attached and transitional flow on most contours
 constexpr double kAlpha = 4.0;       // [deg]
 

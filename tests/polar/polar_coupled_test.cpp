@@ -38,11 +38,11 @@ std::vector<std::string> fields(const std::string& line) {
 class PolarCoupled : public test_support::PolarCommandTest {};
 
 // Two Reynolds numbers of four angles each: both chains (up from 0 deg, down from -2)
-// and both ways of sharing two threads (between Reynolds numbers, within one). 80 panels
-// keep the Newton systems small enough for the sanitizer builds.
+// and both ways of sharing two threads (between Reynolds numbers, within one). 120 panels,
+// the fewest allowed, keep the Newton systems small enough for the sanitizer builds.
 const std::vector<std::string> kRequest = {"naca0012", "--method",        "coupled", "--re",
                                            "1e6,3e6",  "--alpha",         "-2:4:2",  "--panels",
-                                           "80",       "--distributions", "2"};
+                                           "120",       "--distributions", "2"};
 
 std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
   args.insert(args.end(), more.begin(), more.end());
@@ -93,7 +93,7 @@ TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
     EXPECT_EQ(row.back(), "") << "a warning on a healthy point: " << csv[k];
   }
   EXPECT_GE(converged, 6u) << first.at("polar.csv");
-  EXPECT_NE(first.at("polar.jsonl").find("\"panels\":80"), std::string::npos);
+  EXPECT_NE(first.at("polar.jsonl").find("\"panels\":120"), std::string::npos);
 
   // The peer's table layout: Ncrit in the Mach line, one row a converged point.
   const std::string table = first.at("polar_re1e6.txt");
@@ -129,6 +129,10 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       {{"--method", "panel"}, "--method is classic or coupled, not 'panel'"},
       {{"--method", "coupled", "--ncrit", "0"}, "--ncrit takes a positive number"},
       {{"--method", "coupled", "--panels", "8"}, "--panels takes a whole number from"},
+      // Fewer panels than 120 leave the drag up to a third off (20 panels double it) and
+      // still converge; more than 320 converge ever less often, slowly.
+      {{"--method", "coupled", "--panels", "119"}, "--panels takes a whole number from 120 to 320"},
+      {{"--method", "coupled", "--panels", "321"}, "--panels takes a whole number from 120 to 320"},
       {{"--method", "coupled", "--mach", "1"}, "--mach is 0 or more and below"},
       {{"--method", "coupled", "--xtr-upper", "120"}, "--xtr-upper is 0 to 100"},
       {{"--flap", "0.75,mid,10"}, "--flap goes with --method coupled only"},

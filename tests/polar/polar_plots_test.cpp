@@ -134,7 +134,7 @@ TEST(PolarPlots, CoupledPolarDrawsItsImages) {
   std::ostringstream out, err;
   ASSERT_EQ(polar::runPolarCommand(
                 {"naca0012", "--method", "coupled", "--re", "1e6", "--alpha", "-2,0,2,4",
-                 "--panels", "80", "--distributions", "2", "-o", (folder / "polar").string()},
+                 "--panels", "120", "--distributions", "2", "-o", (folder / "polar").string()},
                 out, err, false),
             0)
       << err.str();
