@@ -59,6 +59,35 @@ void BM_CoupledPolar19Angles(benchmark::State& state) {
 }
 BENCHMARK(BM_CoupledPolar19Angles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same polar at Re 1e6 with the fewest, the default and the most panels --panels
+// allows (docs/polar.md has what the count does to CL and CD).
+void BM_CoupledPolarPanels(benchmark::State& state) {
+  const sections::ForeignContour c = sections::parseForeignContour(readText(kSection));
+  std::vector<double> x, y;
+  for (const auto& p : c.points) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  std::vector<double> alphas;
+  for (int k = 0; k < kAngles; ++k) alphas.push_back(kFirstAngle + k);
+  coupled::CoupledOptions options;
+  options.panels = static_cast<int>(state.range(0));
+  int converged = 0;
+  for (auto _ : state) {
+    const auto results = coupled::runSweep(x, y, options, {1.0e6}, alphas, 1);
+    converged = 0;
+    for (const auto& r : results) converged += r.status == coupled::PointStatus::kConverged;
+    benchmark::DoNotOptimize(results.data());
+  }
+  state.counters["converged"] = converged;
+}
+BENCHMARK(BM_CoupledPolarPanels)
+    ->Arg(coupled::kMinPanelCount)
+    ->Arg(coupled::kDefaultPanelCount)
+    ->Arg(coupled::kMaxPanelCount)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The peer: run-xfoil from the shared tools beside the source tree, in a scratch folder.
 void BM_PeerPolar19Angles(benchmark::State& state) {
   const std::filesystem::path tool =

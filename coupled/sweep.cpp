@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -162,71 +163,107 @@ Plan planOf(std::size_t reCount, const std::vector<double>& alphas) {
   return plan;
 }
 
-// Checks the points of `lane` from lane.checkFrom on against the trend of the converged
-// points before them (results and checks of one Reynolds number, in the request's order);
-// a point that goes on within kOffTrendLift per degree from a point left off the trend is
-// on the same branch and checked the same way.
-// A point off the trend is solved again warm from the next converged point after it in
-// the lane (reached from scratch) and from scratch at its own angle; of the solutions that
-// converge the one nearest the trend is kept, and a different one is named in its check.
-// Points are taken in the lane's order, each against the points kept before it.
+// Checks the points of `lane` from lane.checkFrom on (results and checks of one Reynolds
+// number, in the request's order). A point is off the trend when it steps away from the
+// converged point before it: by more than kOffTrendLift in CL (or kOffTrendMoment in CM)
+// per degree, and by that much more than both the slope before (from the two converged
+// points before it) and the slope after (to the converged point after it) account for. Its
+// trend is the line from the point before it with the slope before (the slope after when
+// there is none before). The points after it that go on within kOffTrendLift per degree
+// from it are on the same branch and judged against the same line. Each point off the
+// trend is solved again warm from the next converged point after it in the lane (reached
+// from scratch) and from scratch at its own angle; of the solutions that converge the one
+// nearest the trend is kept, and a different one is named in its check. Points are taken
+// in the lane's order, each against the points kept before it.
 void checkLane(const AirfoilGeometry& geometry, const CoupledOptions& options, double re,
                const std::vector<double>& alphas, const Lane& lane, PointResult* results,
                BranchCheck* checks) {
   const auto converged = [&](std::size_t a) {
     return results[a].status == PointStatus::kConverged;
   };
+  // Lane positions of the converged point before / after position p at another angle.
+  const auto before = [&](std::size_t p) -> std::optional<std::size_t> {
+    for (std::size_t q = p; q-- > 0;)
+      if (converged(lane.alphas[q]) && alphas[lane.alphas[q]] != alphas[lane.alphas[p]]) return q;
+    return std::nullopt;
+  };
+  const auto after = [&](std::size_t p) -> std::optional<std::size_t> {
+    for (std::size_t q = p + 1; q < lane.alphas.size(); ++q)
+      if (converged(lane.alphas[q]) && alphas[lane.alphas[q]] != alphas[lane.alphas[p]]) return q;
+    return std::nullopt;
+  };
+  using Value = double PointResult::*;
+  const auto slope = [&](std::size_t from, std::size_t to, Value v) {
+    return (results[to].*v - results[from].*v) / (alphas[to] - alphas[from]);
+  };
+  // The trend a point off it is judged by: the point before the step and the slope there.
+  struct Trend {
+    double alpha = 0.0;  // [deg]
+    double CL = 0.0, CM = 0.0;
+    double slopeCL = 0.0, slopeCM = 0.0;  // [1/deg]
+  };
+  std::optional<Trend> branch;  // while the points go on along a branch off the trend
   for (std::size_t p = lane.checkFrom; p < lane.alphas.size(); ++p) {
     const std::size_t a = lane.alphas[p];
     if (!converged(a)) continue;
-    std::vector<std::size_t> behind;
-    // A point left off the trend (no nearer solution found) is no part of the trend.
-    for (std::size_t q = p; q-- > 0 && behind.size() < 2;)
-      if (converged(lane.alphas[q]) && !checks[lane.alphas[q]].offTrend &&
-          alphas[lane.alphas[q]] != alphas[a])
-        behind.push_back(lane.alphas[q]);
-    if (behind.size() < 2 || alphas[behind[0]] == alphas[behind[1]]) continue;
-    const double a0 = alphas[a], a1 = alphas[behind[0]], a2 = alphas[behind[1]];
-    const auto trend = [&](double PointResult::*value) {
-      const double v1 = results[behind[0]].*value, v2 = results[behind[1]].*value;
-      return v1 + (v1 - v2) * (a0 - a1) / (a1 - a2);
-    };
-    const double expectedCL = trend(&PointResult::CL), expectedCM = trend(&PointResult::CM);
-    // The nearest converged point before it, a point left off the trend included, and
-    // how far [deg].
-    std::size_t nearest = behind[0];
-    for (std::size_t q = p; q-- > 0;) {
-      if (!converged(lane.alphas[q]) || alphas[lane.alphas[q]] == a0) continue;
-      nearest = lane.alphas[q];
-      break;
+    const std::optional<std::size_t> pb = before(p);
+    if (!pb) continue;
+    const std::size_t prev = lane.alphas[*pb];
+    const double a0 = alphas[a], a1 = alphas[prev];
+    const double span = std::max(1.0, std::abs(a0 - a1));  // [deg]
+    Trend trend;
+    const bool onBranch = branch && checks[prev].offTrend &&
+                          std::abs(results[a].CL - results[prev].CL) <= kOffTrendLift * span;
+    if (onBranch) {
+      trend = *branch;
+    } else {
+      branch.reset();
+      const std::optional<std::size_t> pb2 = before(*pb);
+      const std::optional<std::size_t> pa = after(p);
+      if (!pb2 && !pa) continue;
+      const auto stepsAway = [&](Value v, double threshold) {
+        const double jump = results[a].*v - results[prev].*v;
+        const double limit = threshold * span;
+        if (std::abs(jump) <= limit) return false;
+        if (pb2 && std::abs(jump - slope(lane.alphas[*pb2], prev, v) * (a0 - a1)) <= limit)
+          return false;
+        return !(pa && std::abs(jump - slope(a, lane.alphas[*pa], v) * (a0 - a1)) <= limit);
+      };
+      if (!stepsAway(&PointResult::CL, kOffTrendLift) &&
+          !stepsAway(&PointResult::CM, kOffTrendMoment))
+        continue;
+      trend.alpha = a1;
+      trend.CL = results[prev].CL;
+      trend.CM = results[prev].CM;
+      if (pb2) {
+        trend.slopeCL = slope(lane.alphas[*pb2], prev, &PointResult::CL);
+        trend.slopeCM = slope(lane.alphas[*pb2], prev, &PointResult::CM);
+      } else {
+        trend.slopeCL = slope(a, lane.alphas[*pa], &PointResult::CL);
+        trend.slopeCM = slope(a, lane.alphas[*pa], &PointResult::CM);
+      }
     }
-    const double span = std::max(1.0, std::abs(a0 - alphas[nearest]));
+    const double expectedCL = trend.CL + trend.slopeCL * (a0 - trend.alpha);
+    const double expectedCM = trend.CM + trend.slopeCM * (a0 - trend.alpha);
+    const double reach = std::max(1.0, std::abs(a0 - trend.alpha));  // [deg]
     // How far a solution is from the trend, in units of the thresholds.
     const auto offBy = [&](const PointResult& s) {
       return std::max(std::abs(s.CL - expectedCL) / kOffTrendLift,
                       std::abs(s.CM - expectedCM) / kOffTrendMoment) /
-             span;
+             reach;
     };
-    // A point that goes on smoothly from one left off the trend is on that branch too.
-    const bool onBranchOffTrend =
-        checks[nearest].offTrend &&
-        std::abs(results[a].CL - results[nearest].CL) <= kOffTrendLift * span;
-    if (offBy(results[a]) <= 1.0 && !onBranchOffTrend) continue;
     BranchCheck& check = checks[a];
-    check.offTrend = true;
     check.expectedCL = expectedCL;
     const BranchStart own = lane.ascending ? BranchStart::kBelow : BranchStart::kAbove;
     const BranchStart other = lane.ascending ? BranchStart::kAbove : BranchStart::kBelow;
     std::vector<std::pair<PointResult, BranchStart>> solutions;
     solutions.emplace_back(results[a], own);
     const double alpha = a0 * kDegree;
-    for (std::size_t q = p + 1; q < lane.alphas.size(); ++q) {
-      const std::size_t ahead = lane.alphas[q];
-      if (!converged(ahead) || alphas[ahead] == a0) continue;
+    if (const std::optional<std::size_t> pa = after(p)) {
       ViscousSolver solver(geometry, options);
-      if (solver.solve(alphas[ahead] * kDegree, re, false).status == PointStatus::kConverged)
+      if (solver.solve(alphas[lane.alphas[*pa]] * kDegree, re, false).status ==
+          PointStatus::kConverged)
         solutions.emplace_back(solver.solve(alpha, re, true), other);
-      break;
     }
     {
       ViscousSolver solver(geometry, options);
@@ -249,7 +286,12 @@ void checkLane(const AirfoilGeometry& geometry, const CoupledOptions& options, d
       check.otherStart = solutions[k].second;
     }
     if (kept != 0) results[a] = std::move(solutions[kept].first);
-    check.offTrend = offBy(results[a]) > 1.0 || (kept == 0 && onBranchOffTrend);
+    check.offTrend = kept == 0 || offBy(results[a]) > 1.0;
+    if (check.offTrend) {
+      branch = trend;
+    } else {
+      branch.reset();
+    }
   }
 }
 

@@ -40,15 +40,16 @@ struct BranchCheck {
   BranchStart otherStart = BranchStart::kCold;  // where it was reached from
 };
 
-// Lift off the trend: more than this beyond the line through the two converged points
-// before it in its run (not counting points left off the trend), per degree between it
-// and the converged point before it (at least one). On
-// the shared airfoils and NACA 0009, 2412, 4415, 6412, 23012, 0021, 4418 at Re 2e5, 1e6
-// and 3e6, -4..16 deg, and at Re 1e5..3e5 up to 20 deg, healthy points stay below 0.18
-// (E387 at Re 1e6 past its stall, NACA 23012 at Re 1e5, 18 deg); the branch the E387
-// reaches at Re 3e5 and 15 deg is 0.29 off.
+// A step off the trend (see runSweep): a jump in CL from the converged point before it of
+// more than this per degree between them (at least one), and by that much more than the
+// slopes before and after it account for. Where the lift slope itself is steep (0.2 per
+// degree on the NACA 0009 at Re 2e5 near 0 deg, which the peer gives too) the jump is
+// accounted for; on the shared airfoils and NACA 0009, 2412, 4415, 6412, 23012, 0021,
+// 4418 at Re 2e5, 1e6 and 3e6, -4..16 deg, and at Re 1e5..6e5 up to 20 deg, healthy
+// polars stay below it, the branch the E387 reaches at Re 3e5 and 15 deg (CL 1.372 at 14
+// deg, 1.676 at 15) is 0.29 off.
 constexpr double kOffTrendLift = 0.2;
-// Moment off the trend, the same way: healthy points of that set stay below 0.04.
+// The same in CM: healthy points of that set stay below 0.04.
 constexpr double kOffTrendMoment = 0.05;
 // Two converged solutions of one point are different branches when their lifts differ by
 // more than this; starts from different sides that reach the same branch agree to 1e-3.
