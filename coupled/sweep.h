@@ -44,12 +44,14 @@ struct BranchCheck {
 // more than this per degree between them (at least one), and by that much more than the
 // slopes before and after it account for. Where the lift slope itself is steep (0.2 per
 // degree on the NACA 0009 at Re 2e5 near 0 deg, which the peer gives too) the jump is
-// accounted for; on the shared airfoils and NACA 0009, 2412, 4415, 6412, 23012, 0021,
-// 4418 at Re 2e5, 1e6 and 3e6, -4..16 deg, and at Re 1e5..6e5 up to 20 deg, healthy
-// polars stay below it, the branch the E387 reaches at Re 3e5 and 15 deg (CL 1.372 at 14
-// deg, 1.676 at 15) is 0.29 off.
+// accounted for. On the shared airfoils and NACA 0009, 2412, 4415, 6412, 23012, 0021, 4418
+// at Re 2e5, 1e6, 3e6 (-4..16 deg), 1e5..6e5 (up to 20 deg) the largest step not flagged
+// is 0.174 (NACA 23012 at Re 1e5, its stall from 17 to 18 deg, the drag doubling: real);
+// the E387's branch past its stall is 0.29 off at Re 3e5 (CL 1.372 at 14 deg, 1.676 at
+// 15) and 0.23 at Re 4e5. 0.15 would also take the E387's 0.17 at Re 6e5, and that stall.
 constexpr double kOffTrendLift = 0.2;
-// The same in CM: healthy points of that set stay below 0.04.
+// The same in CM: on that set the largest step not flagged is 0.037 (E387 at Re 4e5,
+// -7 deg, its stall on the lower surface).
 constexpr double kOffTrendMoment = 0.05;
 // Two converged solutions of one point are different branches when their lifts differ by
 // more than this; starts from different sides that reach the same branch agree to 1e-3.
