@@ -12,9 +12,31 @@
 // most 1 deg (a step that fails in two halves, and then passed over). When a converged
 // point comes after failed ones (the chain's first, or one past a point missed on the
 // way), they are tried again from it, warm, going back one by one (a step that fails in
-// two halves), and the point is solved again before the chain goes on. The chains depend
-// on the request alone and run independently on the threads, so the results are the same,
-// byte for byte, whatever the number of threads.
+// two halves), and the point is solved again before the chain goes on.
+//
+// A request whose angles turn (0:16:1,16:0:-1) is cut into monotonic runs in its own
+// order: a run goes on while the angles keep the direction of its first step (an angle
+// equal to the one before stays in its run); the next run starts at the first angle that
+// goes the other way. The first run is solved as above (sorted, two chains from its angle
+// nearest 0 deg), so it gives the values a monotonic request of its angles gives, bit for
+// bit; a monotonic request is a single run. The later runs are one chain in the request's
+// order that goes on from the solver's state after the first run's last angle: the end of
+// the chain up or down, which then simply goes on; or, for a first run that comes down to
+// its angle nearest 0 deg from above, the first point of the chain up, which the later
+// chain solves again (without storing it) to reach that state. A point of a later run
+// does not go back over failed points before its run: they were approached from the
+// other side, and a hysteresis (a bubble that bursts on the way up and reattaches further
+// down) so stays in the results.
+//
+// When every chain of a Reynolds number has ended, the points are checked for branches
+// off the trend of their run (kOffTrendLift, kOffTrendMoment; the first run read as its
+// sorted angles, each chain in its direction, the later runs in their order): a point
+// off the trend is solved again from the other side and from scratch, the solution
+// nearest the trend is kept, and its BranchCheck says what was found. The check runs on
+// one thread, point after point in a fixed order.
+//
+// The chains depend on the request alone and run independently on the threads, so the
+// results are the same, byte for byte, whatever the number of threads.
 
 #include <span>
 #include <vector>

@@ -103,7 +103,9 @@ per surface, default 40), or a NACA designation such as naca0012 or "NACA 23012"
 airfoil program would read: the coordinate file, one Reynolds number, one angle,
 21 passes. --method coupled: the coupled viscous-inviscid method on the same
 coordinate file, repanelled; at each Reynolds number the angles are solved in two
-chains from the angle nearest 0 deg, each point starting from the one before.
+chains from the angle nearest 0 deg, each point starting from the one before; a
+list that turns (0:16:1,16:0:-1) keeps its order, each run going on from the end
+of the one before. Implausible points are named in the files' warnings.
 --transition is classic only; --ncrit, --panels, --mach and --flap are coupled only.
 
 Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
@@ -128,7 +130,8 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
 128 + N interrupted by signal N (130 for SIGINT).)");
   app.add_option("PROFILE", "coordinate file, database file or NACA designation")->required();
   app.add_option("--re", "Reynolds numbers, e.g. 1e6,3e6")->type_name("LIST")->required();
-  app.add_option("--alpha", "angles [deg], first:last:step (e.g. -4:12:1) or a,b,c")
+  app.add_option("--alpha",
+                 "angles [deg]: first:last:step (e.g. -4:12:1), a,b,c, or a list of both")
       ->type_name("LIST")
       ->required();
   app.add_option("-o", "where the files go (default polar-results)")->type_name("FOLDER");

@@ -463,7 +463,8 @@ void declareCommandLine(CLI::App& app) {
       ->type_name("FILE.dat")
       ->required();
   deck->add_option("--re", "the Reynolds number")->type_name("RE")->required();
-  deck->add_option("--alpha", "angles [deg], first:last:step (e.g. -4:12:1) or a,b,c")
+  deck->add_option("--alpha",
+                   "angles [deg]: first:last:step (e.g. -4:12:1), a,b,c, or a list of both")
       ->type_name("LIST")
       ->required();
   output(deck, "the deck to write");

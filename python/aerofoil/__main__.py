@@ -26,7 +26,8 @@ def _sweep_parser():
                         help="profile file (coordinate, Selig or Lednicer) or NACA designation")
     parser.add_argument("--re", required=True, help="Reynolds numbers, e.g. 1e6,3e6")
     parser.add_argument("--alpha", required=True,
-                        help="angles [deg]: first:last:step (e.g. -4:12:1) or a,b,c")
+                        help="angles [deg]: first:last:step (e.g. -4:12:1), a,b,c, "
+                        "or a list of both")
     parser.add_argument("-o", "--out", required=True, metavar="FOLDER",
                         help="folder of the chunk files, the manifest and sweep.csv")
     parser.add_argument("--method", default="classic", help="analysis method (default classic)")

@@ -77,6 +77,18 @@ def test_every_status_comes_through_with_nan_where_the_csv_is_empty(section_data
     assert table["CLGAMMA"].iloc[0] == float(first[4])
 
 
+def test_coupled_warnings_name_the_branch_off_the_trend(section_data):
+    # E387 at Re 3e5: past its stall at 14 deg the chain steps onto a branch at 15 deg
+    # (coupled/sweep.h); its row says so, the others have no warning (NaN, as any empty
+    # field). A sweep that turns keeps its order, one row per requested angle.
+    alpha = [10, 11, 14, 15, 14]
+    table = aerofoil.polar(section_data / "e387.dat", 3e5, alpha, method="coupled")
+    assert list(table["ALFA"]) == alpha
+    warned = table[table["warnings"].notna()]
+    assert list(warned["ALFA"]) == [15]
+    assert warned["warnings"].iloc[0].startswith("off the trend: CL 1.38")
+
+
 def test_profile_sources_agree_with_the_tool(tmp_path, polar_exe, section_data):
     # The coordinate file the tool writes for its runs is the profile's, byte for byte.
     out = run_polar_tool(polar_exe, tmp_path, section_data / "clarky.dat", "--re", "1e6",
