@@ -226,8 +226,9 @@ bool distributionAngle(const PolarRequest& request, double ALFA) {
 }
 
 // The coupled method, a Reynolds number at a time (see runPolarPoints). The Reynolds
-// numbers share the threads; the two chains of one Reynolds number (up and down from the
-// angle nearest 0 deg) take two threads when there are more threads than Reynolds numbers.
+// numbers share the threads; the chains of one Reynolds number (up and down from the
+// angle nearest 0 deg, and the later runs of a list that turns) take more threads when
+// there are more threads than Reynolds numbers.
 void runCoupledPoints(const PolarRequest& request, unsigned threads,
                       std::vector<PolarPoint>& points, const SweepControl& control) {
   const std::size_t perGroup = request.angles.size();
