@@ -26,8 +26,8 @@ namespace {
 
 constexpr std::size_t kMaxCoordinateBytes = 4096;
 constexpr int kPanels = coupled::kMinPanelCount;  // the fewest allowed: the same paths, sooner
-constexpr double kReynolds = 1.0e6;  // attached and transitional flow on most contours
-constexpr double kAlpha = 4.0;       // [deg]
+constexpr double kReynolds = 1.0e6;               // attached and transitional flow on most contours
+constexpr double kAlpha = 4.0;                    // [deg]
 
 bool finite(const std::vector<double>& values) {
   for (double v : values) {
