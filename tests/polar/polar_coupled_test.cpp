@@ -42,7 +42,7 @@ class PolarCoupled : public test_support::PolarCommandTest {};
 // the fewest allowed, keep the Newton systems small enough for the sanitizer builds.
 const std::vector<std::string> kRequest = {"naca0012", "--method",        "coupled", "--re",
                                            "1e6,3e6",  "--alpha",         "-2:4:2",  "--panels",
-                                           "120",       "--distributions", "2"};
+                                           "120",      "--distributions", "2"};
 
 std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
   args.insert(args.end(), more.begin(), more.end());
