@@ -154,7 +154,7 @@ TEST(PolarPlots, FlappedPolarDrawsTheHingeMoment) {
   setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
   std::ostringstream out, err;
   ASSERT_EQ(polar::runPolarCommand({"naca0012", "--method", "coupled", "--re", "1e6", "--alpha",
-                                    "0,2", "--panels", "80", "--flap", "0.75,mid,5",
+                                    "0,2", "--panels", "120", "--flap", "0.75,mid,5",
                                     "--distributions", "2", "-o", (folder / "polar").string()},
                                    out, err, false),
             0)
