@@ -77,20 +77,6 @@ bool finite(double v) {
 
 }  // namespace
 
-const char* statusName(PointStatus status) {
-  switch (status) {
-    case PointStatus::kConverged:
-      return "converged";
-    case PointStatus::kNotConverged:
-      return "not converged";
-    case PointStatus::kSupersonic:
-      return "supersonic";
-    case PointStatus::kFailed:
-      return "failed";
-  }
-  return "failed";
-}
-
 ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptions& options)
     : options_(options),
       panel_(geometry),

@@ -16,21 +16,14 @@
 
 #include "coupled/boundary_layer.h"
 #include "coupled/compressibility.h"
+#include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
 #include "coupled/krylov.h"
 #include "coupled/panel_method.h"
+#include "coupled/point_results.h"
 #include "coupled/wake.h"
 
 namespace coupled {
-
-// Options of a coupled analysis.
-struct CoupledOptions {
-  double ncrit = 9.0;               // critical amplification exponent of the e^N method
-  std::optional<double> xtrUpper;   // forced transition on the upper surface [% chord]
-  std::optional<double> xtrLower;   // same, lower surface [% chord]
-  int panels = kDefaultPanelCount;  // airfoil panels after repanelling
-  double mach = 0.0;                // free-stream Mach number (Karman-Tsien), 0 <= M < 1
-};
 
 constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
@@ -54,55 +47,6 @@ constexpr int kKrylovIterations = 20;
 // A solve that needed more products than this has a preconditioner too far behind the
 // iteration: the next step factors S anew instead of trying GMRES first.
 constexpr int kKrylovRefresh = 16;
-
-// Outcome of one point.
-enum class PointStatus {
-  kConverged,     // Newton changes fell below kNewtonTolerance
-  kNotConverged,  // kMaxNewtonIterations used up, the iteration stalled (kStallIterations)
-                  // or left the valid range; the
-                  // last iterate and its residual are reported
-  kSupersonic,    // local flow supersonic (Cp below Cp*): Karman-Tsien does not hold
-  kFailed,        // no solution could be started (march or linear system broke down)
-};
-
-// Text of a status for reports.
-const char* statusName(PointStatus status);
-
-// Boundary-layer distribution along one surface (stagnation point to trailing edge) or the
-// wake (trailing edge downstream).
-struct LayerDistribution {
-  std::vector<double> x;        // node abscissa [chord]
-  std::vector<double> y;        // node ordinate [chord]
-  std::vector<double> s;        // arc length from the stagnation point (wake: continued) [chord]
-  std::vector<double> ue;       // edge speed [fraction of V_inf]
-  std::vector<double> dstar;    // displacement thickness [chord]
-  std::vector<double> theta;    // momentum thickness [chord]
-  std::vector<double> H;        // shape parameter delta*/theta
-  std::vector<double> cf;       // skin friction on the edge dynamic pressure (wake: 0)
-  std::vector<double> nOrCtau;  // N where laminar, C_tau where turbulent
-  std::vector<int> turbulent;   // 1 where turbulent or wake, 0 where laminar
-};
-
-struct PointResult {
-  double alpha = 0.0;  // [deg]
-  double re = 0.0;     // chord Reynolds number
-  PointStatus status = PointStatus::kFailed;
-  int iterations = 0;     // Newton iterations used
-  double residual = 0.0;  // RMS Newton change of the last iteration (see kNewtonTolerance)
-  double CL = 0.0;        // lift coefficient (pressure integral)
-  double CD = 0.0;        // drag coefficient (Squire-Young at the wake's end)
-  double CDf = 0.0;       // friction drag coefficient (skin-friction integral)
-  double CDp = 0.0;       // pressure drag CD - CDf
-  double CM = 0.0;        // moment coefficient about (0.25, 0), nose-up > 0
-  double xtrUpper = 1.0;  // transition on the upper surface [x/c]; 1 when laminar to the TE
-  double xtrLower = 1.0;  // same, lower surface
-  // Hinge moment coefficient of a flap, per flap chord squared, trailing edge up > 0: set
-  // by the caller that deflected the flap (polar), 0 without one.
-  double CH = 0.0;
-  LayerDistribution upper, lower, wake;
-  std::vector<double> cpX;  // airfoil node abscissae 0..N [chord]
-  std::vector<double> cp;   // pressure coefficient at the nodes
-};
 
 // One airfoil, repanelled once: the panel system is factored at construction; each call
 // of solve() traces the wake, builds the mass-influence matrix and runs the Newton solution.
