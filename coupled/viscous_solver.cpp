@@ -23,12 +23,6 @@ namespace coupled {
 
 namespace {
 
-constexpr double kMinEdgeSpeed = 1.0e-6;  // floor of Ue in the closures [V_inf]
-// The first station on each side stays at least this fraction of the stagnation panel
-// from the stagnation point; its edge speed is taken as K x with K the speed gradient
-// across that panel (Hiemenz flow), not as its own tiny coupled speed.
-constexpr double kMinStagnationFraction = 0.1;
-constexpr double kStagnationHysteresis = 0.1;
 constexpr double kTransitionHysteresis = 0.2;  // [N units]
 // A held transition is accepted only while N at the last laminar station stays within this
 // of ncrit [N units]; see solve.
@@ -80,35 +74,21 @@ bool finite(double v) {
 ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptions& options)
     : options_(options),
       panel_(geometry),
-      n_(panel_.nodes()),
-      nw_(wakeNodeCount(panel_.geometry().N, WakeOptions{})),
-      nt_(n_ + nw_),
-      mass_(panel_, nw_) {
+      st_(panel_.nodes(), wakeNodeCount(panel_.geometry().N, WakeOptions{})),
+      mass_(panel_, st_.nw) {
   if (options_.mach > 0.0) kt_.emplace(std::min(options_.mach, kMaxMach));
-  const auto nt = static_cast<std::size_t>(nt_);
-  wake_.X.resize(static_cast<std::size_t>(nw_));
-  for (auto* v : {&qInv_, &q_, &ue_, &dUedQ_, &sign_, &c_, &theta_, &M_, &transitionS_})
-    v->assign(nt, 0.0);
-  regime_.assign(nt, Regime::kLaminar);
-  atShapeFloor_.assign(nt, 0);
-  laminarRate_.assign(nt, -1.0);
-  stationChange_.assign(nt, 1.0);
-  // The surfaces' node lists are refilled every iteration: room for all nodes up front.
-  for (Surface* sf : {&upper_, &lower_, &wakeSurface_}) {
-    sf->nodes.reserve(nt);
-    sf->x.reserve(nt);
-  }
-  order_.reserve(nt);
+  const auto nt = static_cast<std::size_t>(st_.nt);
+  wake_.X.resize(static_cast<std::size_t>(st_.nw));
+  transitionS_.assign(nt, 0.0);
   R_.resize(nt);
   Ainv_.resize(nt);
-  up_.resize(nt);
   B_.resize(nt);
   a_.resize(nt);
   b_.resize(nt);
   F_.resize(nt * nt);
-  S_ = Matrix(nt_, nt_);
-  factors_ = LuFactorization(nt_);
-  krylov_ = Gmres(nt_, kKrylovIterations);
+  S_ = Matrix(st_.nt, st_.nt);
+  factors_ = LuFactorization(st_.nt);
+  krylov_ = Gmres(st_.nt, kKrylovIterations);
   slabs_.resize(9 * nt);
   signedMass_.resize(nt);
   reducedSolution_.resize(nt);
@@ -125,123 +105,16 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
   dx_.resize(3 * nt);
 }
 
-bool ViscousSolver::locateStagnation(const std::vector<double>& q) {
-  const auto& S = panel_.geometry().S;
-  const auto at = [&](int j) { return q[static_cast<std::size_t>(j)]; };
-  // Keep the present panel while the sign change stays within kStagnationHysteresis of
-  // its speed difference beyond either end: a stagnation point sitting on a node would
-  // otherwise jump between the two panels from one iteration to the next.
-  if (haveState_ && stagnation_ >= 1 && stagnation_ + 2 < n_) {
-    const double dq = at(stagnation_ + 1) - at(stagnation_);
-    const double tol = kStagnationHysteresis * std::abs(dq);
-    const bool inside = at(stagnation_) <= tol && at(stagnation_ + 1) >= -tol;
-    if (dq > 0.0 && (inside || frozen_)) {
-      const auto j = static_cast<std::size_t>(stagnation_);
-      const double wFree = -at(stagnation_) / dq;
-      const double w = std::clamp(wFree, 0.0, 1.0);
-      stagnationPinned_ = w != wFree;
-      sStagnation_ = S[j] + (S[j + 1] - S[j]) * w;
-      stagnationGradient_ = dq / (S[j + 1] - S[j]);
-      return true;
-    }
-  }
-  // Otherwise the sign change (q < 0 on the upper side, >= 0 on the lower) nearest to the
-  // present stagnation node, or to the leading-edge node at the start.
-  const int from = haveState_ ? stagnation_ : panel_.geometry().leadingEdgeNode;
-  int best = -1;
-  for (int j = 0; j + 1 < n_; ++j) {
-    if (at(j) < 0.0 && at(j + 1) >= 0.0) {
-      if (best < 0 || std::abs(j - from) < std::abs(best - from)) best = j;
-    }
-  }
-  if (best < 1 || best + 2 >= n_) return false;
-  stagnation_ = best;
-  stagnationPinned_ = false;
-  const auto j = static_cast<std::size_t>(best);
-  const double q0 = q[j];
-  const double q1 = q[j + 1];
-  sStagnation_ = S[j] + (S[j + 1] - S[j]) * (-q0) / (q1 - q0);
-  stagnationGradient_ = (q1 - q0) / (S[j + 1] - S[j]);
-  return true;
-}
-
-void ViscousSolver::splitSurfaces() {
-  const auto& g = panel_.geometry();
-  const auto forcedArc = [&](const Surface& s, const std::optional<double>& xtr) {
-    if (!xtr) return s.x.back() + 1.0;
-    const double xf = *xtr / 100.0;
-    for (std::size_t k = 1; k < s.nodes.size(); ++k) {
-      const double xa = g.X[static_cast<std::size_t>(s.nodes[k - 1])];
-      const double xb = g.X[static_cast<std::size_t>(s.nodes[k])];
-      if (xb >= xf && xb > xa) {
-        const double w = std::clamp((xf - xa) / (xb - xa), 0.0, 1.0);
-        return s.x[k - 1] + w * (s.x[k] - s.x[k - 1]);
-      }
-    }
-    return s.x.back() + 1.0;  // behind the trailing edge: free transition only
-  };
-  const auto js = static_cast<std::size_t>(stagnation_);
-  const double minX = kMinStagnationFraction * (g.S[js + 1] - g.S[js]);
-  upper_.nodes.clear();
-  upper_.x.clear();
-  for (int j = stagnation_; j >= 0; --j) {
-    upper_.nodes.push_back(j);
-    upper_.x.push_back(std::max(sStagnation_ - g.S[static_cast<std::size_t>(j)], minX));
-  }
-  upper_.firstHeld = sStagnation_ - g.S[js] < minX;
-  lower_.nodes.clear();
-  lower_.x.clear();
-  for (int j = stagnation_ + 1; j < n_; ++j) {
-    lower_.nodes.push_back(j);
-    lower_.x.push_back(std::max(g.S[static_cast<std::size_t>(j)] - sStagnation_, minX));
-  }
-  lower_.firstHeld = g.S[js + 1] - sStagnation_ < minX;
-  // A surface still laminar at its trailing edge turns turbulent there: the wake is
-  // turbulent, and its first station then joins two turbulent layers.
-  upper_.forcedX = std::min(forcedArc(upper_, options_.xtrUpper), upper_.x.back());
-  lower_.forcedX = std::min(forcedArc(lower_, options_.xtrLower), lower_.x.back());
-  wakeSurface_.nodes.clear();
-  wakeSurface_.x.clear();
-  const double xte = 0.5 * (upper_.x.back() + lower_.x.back());
-  for (int k = 0; k < nw_; ++k) {
-    wakeSurface_.nodes.push_back(n_ + k);
-    wakeSurface_.x.push_back(xte + wake_.S[static_cast<std::size_t>(k)]);
-  }
-  order_.clear();
-  for (const Surface* s : {&upper_, &lower_, &wakeSurface_})
-    for (int j : s->nodes) order_.push_back(j);
-  for (auto& u : up_) u = {-1, -1};
-  for (const Surface* s : {&upper_, &lower_, &wakeSurface_}) {
-    for (std::size_t k = 1; k < s->nodes.size(); ++k) {
-      up_[static_cast<std::size_t>(s->nodes[k])] = {s->nodes[k - 1], -1};
-    }
-  }
-  up_[static_cast<std::size_t>(n_)] = {0, n_ - 1};
-  for (int j = 0; j < nt_; ++j) sign_[static_cast<std::size_t>(j)] = j <= stagnation_ ? -1.0 : 1.0;
-}
-
-void ViscousSolver::edgeSpeeds() {
-  q_ = qInv_;
-  for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); ++j) signedMass_[j] = sign_[j] * M_[j];
-  multiplyAdd(mass_.D(), signedMass_, q_);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(nt_); ++i) {
-    const double qc = kt_ ? kt_->speed(q_[i]) : q_[i];
-    const double slope = kt_ ? kt_->speedDerivative(q_[i]) : 1.0;
-    ue_[i] = sign_[i] * qc;
-    dUedQ_[i] = sign_[i] * slope;
-  }
-}
-
 bool ViscousSolver::initialMarch() {
   std::array<StationState, 2> te;
-  std::array<Surface*, 2> surfaces{&upper_, &lower_};
+  std::array<Surface*, 2> surfaces{&st_.upper, &st_.lower};
   for (int side = 0; side < 2; ++side) {
     Surface& s = *surfaces[static_cast<std::size_t>(side)];
     MarchInput in;
     in.x = s.x;
     for (int j : s.nodes)
-      in.ue.push_back(std::max(std::abs(ue_[static_cast<std::size_t>(j)]), 1.0e-4));
-    in.ue[0] = stagnationGradient_ * in.x[0];
+      in.ue.push_back(std::max(std::abs(st_.ue[static_cast<std::size_t>(j)]), 1.0e-4));
+    in.ue[0] = st_.stagnation.gradient * in.x[0];
     in.re = reynolds_;
     in.mach = options_.mach;
     in.ncrit = options_.ncrit;
@@ -253,10 +126,10 @@ bool ViscousSolver::initialMarch() {
       const auto j = static_cast<std::size_t>(s.nodes[k]);
       const StationState& st = out.stations[k];
       if (!finite(st.theta) || !finite(st.dstar) || !(st.theta > 0.0)) return false;
-      c_[j] = st.c;
-      theta_[j] = st.theta;
-      M_[j] = st.ue * st.dstar;
-      regime_[j] = st.regime;
+      st_.c[j] = st.c;
+      st_.theta[j] = st.theta;
+      st_.M[j] = st.ue * st.dstar;
+      st_.regime[j] = st.regime;
     }
     te[static_cast<std::size_t>(side)] = out.stations.back();
   }
@@ -276,7 +149,7 @@ void ViscousSolver::initialWake(const StationState& upperTe, const StationState&
   };
   StationState w;
   w.theta = te[0].theta + te[1].theta;
-  const double ueW = std::max(std::abs(ue_[static_cast<std::size_t>(n_)]), 0.1);
+  const double ueW = std::max(std::abs(st_.ue[static_cast<std::size_t>(st_.n)]), 0.1);
   w.dstar = (te[0].dstar * te[0].ue + te[1].dstar * te[1].ue) / ueW + g.trailingEdgeGap;
   w.c = std::sqrt((ctauOf(te[0]) * te[0].theta + ctauOf(te[1]) * te[1].theta) / w.theta);
   w.regime = Regime::kWake;
@@ -285,14 +158,14 @@ void ViscousSolver::initialWake(const StationState& upperTe, const StationState&
   // put a strong sink at the trailing edge: theta kept, H relaxing from the joined value
   // toward 1 over kWakeStartDecay.
   const double h0 = w.dstar / w.theta;
-  for (std::size_t k = 0; k < wakeSurface_.nodes.size(); ++k) {
-    const auto j = static_cast<std::size_t>(wakeSurface_.nodes[k]);
-    const double ue = std::max(std::abs(ue_[j]), 0.1);
+  for (std::size_t k = 0; k < st_.wake.nodes.size(); ++k) {
+    const auto j = static_cast<std::size_t>(st_.wake.nodes[k]);
+    const double ue = std::max(std::abs(st_.ue[j]), 0.1);
     const double h = 1.0 + (h0 - 1.0) * std::exp(-wake_.S[k] / kWakeStartDecay);
-    c_[j] = w.c;
-    theta_[j] = w.theta;
-    M_[j] = ue * h * w.theta;
-    regime_[j] = Regime::kWake;
+    st_.c[j] = w.c;
+    st_.theta[j] = w.theta;
+    st_.M[j] = ue * h * w.theta;
+    st_.regime[j] = Regime::kWake;
   }
 }
 
@@ -306,23 +179,23 @@ bool ViscousSolver::assignRegimes(double re) {
   // further down). Solving the changed interval anew on the present edge speeds, as was
   // done, gave wild states where the layer is near separation (a direct solution there is
   // ill-posed) and lost more points than it saved.
-  for (Surface* s : {&upper_, &lower_}) {
+  for (Surface* s : {&st_.upper, &st_.lower}) {
     const int kOld = s->transition;
     s->transition = -1;
     s->heldShort = false;
     bool laminar = true;
     double carriedRate = -1.0;  // < 0: none
-    regime_[static_cast<std::size_t>(s->nodes[0])] = Regime::kLaminar;
+    st_.regime[static_cast<std::size_t>(s->nodes[0])] = Regime::kLaminar;
     for (std::size_t k = 1; k < s->nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s->nodes[k]);
       const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
       const auto speedOf = [&](std::size_t n, std::size_t kk) {
-        return kk == 0 ? stagnationGradient_ * s->x[0] : std::max(ue_[n], kMinEdgeSpeed);
+        return kk == 0 ? st_.stagnation.gradient * s->x[0] : std::max(st_.ue[n], kMinEdgeSpeed);
       };
       const auto closureOf = [&](std::size_t n, std::size_t kk, Regime regime) {
         const double ue = speedOf(n, kk);
-        const double ctau = regime == Regime::kLaminar ? 0.0 : c_[n] * c_[n];
-        return stationClosure(regime, theta_[n], M_[n] / ue, ue, ctau, re, options_.mach);
+        const double ctau = regime == Regime::kLaminar ? 0.0 : st_.c[n] * st_.c[n];
+        return stationClosure(regime, st_.theta[n], st_.M[n] / ue, ue, ctau, re, options_.mach);
       };
       if (laminar) {
         const bool forced = s->forcedX >= 0.0 && s->forcedX <= s->x[k];
@@ -333,9 +206,9 @@ bool ViscousSolver::assignRegimes(double re) {
         if (!forced && farDown) {
           const double rate = carriedRate >= 0.0 ? carriedRate : [&] {
             const auto cu = closureOf(ju, k - 1, Regime::kLaminar);
-            return amplificationRate(cu.Hk, theta_[ju], cu.Ret);
+            return amplificationRate(cu.Hk, st_.theta[ju], cu.Ret);
           }();
-          s->heldShort = c_[ju] + (s->x[k] - s->x[k - 1]) * rate < options_.ncrit;
+          s->heldShort = st_.c[ju] + (s->x[k] - s->x[k - 1]) * rate < options_.ncrit;
         }
         if (!forced && !farDown) {
           // A turbulent state says nothing of laminar amplification (its low H damps
@@ -348,28 +221,28 @@ bool ViscousSolver::assignRegimes(double re) {
           double rateUp = carriedRate;
           if (carriedRate < 0.0) {
             const auto cu = closureOf(ju, k - 1, Regime::kLaminar);
-            rateUp = amplificationRate(cu.Hk, theta_[ju], cu.Ret);
+            rateUp = amplificationRate(cu.Hk, st_.theta[ju], cu.Ret);
           }
-          const bool wasLaminar = regime_[j] == Regime::kLaminar;
-          double rateHere = laminarRate_[j] >= 0.0 ? laminarRate_[j] : rateUp;
+          const bool wasLaminar = st_.regime[j] == Regime::kLaminar;
+          double rateHere = st_.laminarRate[j] >= 0.0 ? st_.laminarRate[j] : rateUp;
           if (wasLaminar) {
             const auto cj = closureOf(j, k, Regime::kLaminar);
-            rateHere = amplificationRate(cj.Hk, theta_[j], cj.Ret);
+            rateHere = amplificationRate(cj.Hk, st_.theta[j], cj.Ret);
             // Remembered only from a state the last update hardly changed: a rate
             // taken from a station just made laminar, in mid-step, could be several
             // times its settled value and, remembered, held transition where N was 3.8
             // (the NACA 0012 at 2.83 deg, Re 2e6, warm from 0 deg: lower-surface
             // transition converged at x/c 0.57 instead of 0.80).
-            if (stationChange_[j] < kSettledChange) laminarRate_[j] = rateHere;
+            if (st_.stationChange[j] < kSettledChange) st_.laminarRate[j] = rateHere;
           }
           carriedRate = wasLaminar ? -1.0 : rateHere;
-          const double nHere = c_[ju] + 0.5 * (s->x[k] - s->x[k - 1]) * (rateUp + rateHere);
+          const double nHere = st_.c[ju] + 0.5 * (s->x[k] - s->x[k - 1]) * (rateUp + rateHere);
           // Upstream of the present transition interval N must pass ncrit by a margin:
           // the interval equations already place transition anywhere inside their
           // interval, and a move back and forth between neighbours stalls the iteration.
           const double margin = static_cast<int>(k) < kOld ? kTransitionHysteresis : 0.0;
           if (nHere < options_.ncrit + margin) {
-            if (regime_[j] != Regime::kLaminar) {
+            if (st_.regime[j] != Regime::kLaminar) {
               // Transition moved downstream past this station. Its turbulent shape
               // (H near 1.4) lies far below any laminar one, where the laminar closures
               // give a huge skin friction; the step that mends it changed M by far more
@@ -378,59 +251,37 @@ bool ViscousSolver::assignRegimes(double re) {
               // a warm start from 1.85 deg) it went wild and stopped. It starts laminar
               // with the shape of the laminar station before it (theta kept, M raised
               // to match).
-              c_[j] = nHere;
-              const double shapeUp = M_[ju] / (speedOf(ju, k - 1) * theta_[ju]);
-              const double laminarM = shapeUp * speedOf(j, k) * theta_[j];
-              if (M_[j] < laminarM) {
-                M_[j] = laminarM;
+              st_.c[j] = nHere;
+              const double shapeUp = st_.M[ju] / (speedOf(ju, k - 1) * st_.theta[ju]);
+              const double laminarM = shapeUp * speedOf(j, k) * st_.theta[j];
+              if (st_.M[j] < laminarM) {
+                st_.M[j] = laminarM;
                 reshaped = true;
               }
             }
-            regime_[j] = Regime::kLaminar;
+            st_.regime[j] = Regime::kLaminar;
             continue;
           }
         }
         // Transition inside this interval.
         laminar = false;
         s->transition = static_cast<int>(k);
-        if (regime_[j] == Regime::kLaminar)
-          c_[j] = std::sqrt(transitionCtau(closureOf(j, k, Regime::kTurbulent)));
-        regime_[j] = Regime::kTurbulent;
+        if (st_.regime[j] == Regime::kLaminar)
+          st_.c[j] = std::sqrt(transitionCtau(closureOf(j, k, Regime::kTurbulent)));
+        st_.regime[j] = Regime::kTurbulent;
         continue;
       }
       // Newly turbulent behind a transition that moved upstream.
-      if (regime_[j] == Regime::kLaminar) c_[j] = c_[ju];
-      regime_[j] = Regime::kTurbulent;
+      if (st_.regime[j] == Regime::kLaminar) st_.c[j] = st_.c[ju];
+      st_.regime[j] = Regime::kTurbulent;
     }
   }
-  for (int j : wakeSurface_.nodes) regime_[static_cast<std::size_t>(j)] = Regime::kWake;
+  for (int j : st_.wake.nodes) st_.regime[static_cast<std::size_t>(j)] = Regime::kWake;
   return reshaped;
 }
 
-std::array<double, 4> ViscousSolver::stationVariables(std::size_t j, double shift) const {
-  double ue = std::max(ue_[j], kMinEdgeSpeed);
-  if (j == static_cast<std::size_t>(upper_.nodes[0]))
-    ue = stagnationGradient_ * (upper_.x[0] + (upper_.firstHeld ? 0.0 : shift));
-  if (j == static_cast<std::size_t>(lower_.nodes[0]))
-    ue = stagnationGradient_ * (lower_.x[0] - (lower_.firstHeld ? 0.0 : shift));
-  return {c_[j], theta_[j], M_[j], ue};
-}
-
-IntervalSetup ViscousSolver::intervalSetup(const Surface& s, std::size_t k, double re,
-                                           double shift) const {
-  const double offset = &s == &upper_ ? shift : &s == &lower_ ? -shift : 0.0;
-  IntervalSetup setup;
-  setup.x1 = s.x[k - 1] + (k == 1 && s.firstHeld ? 0.0 : offset);
-  setup.x2 = s.x[k] + offset;
-  setup.regime1 = regime_[static_cast<std::size_t>(s.nodes[k - 1])];
-  setup.regime2 = regime_[static_cast<std::size_t>(s.nodes[k])];
-  setup.re = re;
-  setup.mach = options_.mach;
-  setup.ncrit = options_.ncrit;
-  // A forced transition sits at a fixed place on the contour (or at the trailing edge):
-  // its arc length moves with the stations'.
-  setup.forcedX = s.forcedX >= 0.0 ? s.forcedX + offset : s.forcedX;
-  return setup;
+void ViscousSolver::edgeSpeeds() {
+  coupled::edgeSpeeds(mass_.D(), kt_, st_);
 }
 
 void ViscousSolver::shiftSensitivity(double re) {
@@ -446,17 +297,18 @@ void ViscousSolver::shiftSensitivity(double re) {
   // (kShift / x)^2 (checked by ViscousSolver::checkLinearisation in the tests).
   constexpr double kShift = 1.0e-7;  // [chord]
   for (auto& r : rs_) r = {0.0, 0.0, 0.0};
-  for (const Surface* s : {&upper_, &lower_}) {
+  for (const Surface* s : {&st_.upper, &st_.lower}) {
     for (std::size_t k = 0; k < s->nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s->nodes[k]);
       const auto residualAt = [&](double h) {
         if (k == 0) {
-          const double sign = s->firstHeld ? 0.0 : s == &upper_ ? 1.0 : -1.0;
-          return stagnationResidual(s->x[0] + sign * h, re, options_.mach, stationVariables(j, h));
+          const double sign = s->firstHeld ? 0.0 : s == &st_.upper ? 1.0 : -1.0;
+          return stagnationResidual(s->x[0] + sign * h, re, options_.mach,
+                                    stationVariables(st_, j, h));
         }
         const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
-        return intervalResidual(intervalSetup(*s, k, re, h), stationVariables(ju, h),
-                                stationVariables(j, h));
+        return intervalResidual(intervalSetup(st_, *s, k, re, options_, h),
+                                stationVariables(st_, ju, h), stationVariables(st_, j, h));
       };
       const std::array<double, 3> rPlus = residualAt(kShift);
       const std::array<double, 3> rMinus = residualAt(-kShift);
@@ -466,7 +318,7 @@ void ViscousSolver::shiftSensitivity(double re) {
 }
 
 void ViscousSolver::assemble(double re) {
-  const auto state = [&](std::size_t j) { return stationVariables(j, 0.0); };
+  const auto state = [&](std::size_t j) { return stationVariables(st_, j, 0.0); };
   // The states of an interval's two nodes as the eight independent variables of its
   // residuals: (c, theta, M, ue) of the upstream node 0..3, of the downstream node 4..7.
   const auto seededInterval = [&](std::size_t ju, std::size_t j) {
@@ -491,7 +343,7 @@ void ViscousSolver::assemble(double re) {
     ok = ok && invert3(A, Ainv_[j]);
   };
   assembleOk_ = true;
-  for (const Surface* s : {&upper_, &lower_}) {
+  for (const Surface* s : {&st_.upper, &st_.lower}) {
     for (std::size_t k = 0; k < s->nodes.size(); ++k) {
       const auto j = static_cast<std::size_t>(s->nodes[k]);
       transitionS_[j] = -1.0;
@@ -510,7 +362,7 @@ void ViscousSolver::assemble(double re) {
       const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
       const auto [s1, s2] = seededInterval(ju, j);
       double xt = -1.0;
-      const auto r = intervalResidual(intervalSetup(*s, k, re, 0.0), s1, s2, &xt);
+      const auto r = intervalResidual(intervalSetup(st_, *s, k, re, options_, 0.0), s1, s2, &xt);
       transitionS_[j] = xt;
       store(j, r, 4, assembleOk_);
       for (int i = 0; i < 3; ++i) {
@@ -524,12 +376,12 @@ void ViscousSolver::assemble(double re) {
   }
   // Wake: the join at the trailing edge, then intervals.
   const double gap = panel_.geometry().trailingEdgeGap;
-  for (std::size_t k = 0; k < wakeSurface_.nodes.size(); ++k) {
-    const auto j = static_cast<std::size_t>(wakeSurface_.nodes[k]);
+  for (std::size_t k = 0; k < st_.wake.nodes.size(); ++k) {
+    const auto j = static_cast<std::size_t>(st_.wake.nodes[k]);
     if (k == 0) {
       using D12 = Dual<12>;
       const auto vu = state(0);
-      const auto vl = state(static_cast<std::size_t>(n_ - 1));
+      const auto vl = state(static_cast<std::size_t>(st_.n - 1));
       const auto vw = state(j);
       std::array<D12, 4> su, sl, sw;
       for (int i = 0; i < 4; ++i) {
@@ -538,8 +390,9 @@ void ViscousSolver::assemble(double re) {
         sl[is] = D12::variable(vl[is], 4 + i);
         sw[is] = D12::variable(vw[is], 8 + i);
       }
-      const auto r = wakeJoinResidual(su, regime_[0], sl, regime_[static_cast<std::size_t>(n_ - 1)],
-                                      sw, gap, re, options_.mach);
+      const auto r =
+          wakeJoinResidual(su, st_.regime[0], sl, st_.regime[static_cast<std::size_t>(st_.n - 1)],
+                           sw, gap, re, options_.mach);
       store(j, r, 8, assembleOk_);
       for (int i = 0; i < 3; ++i) {
         const auto is = static_cast<std::size_t>(i);
@@ -553,10 +406,10 @@ void ViscousSolver::assemble(double re) {
       }
       continue;
     }
-    const auto ju = static_cast<std::size_t>(wakeSurface_.nodes[k - 1]);
+    const auto ju = static_cast<std::size_t>(st_.wake.nodes[k - 1]);
     IntervalSetup setup;
-    setup.x1 = wakeSurface_.x[k - 1];
-    setup.x2 = wakeSurface_.x[k];
+    setup.x1 = st_.wake.x[k - 1];
+    setup.x2 = st_.wake.x[k];
     setup.regime1 = Regime::kWake;
     setup.regime2 = Regime::kWake;
     setup.re = re;
@@ -578,7 +431,7 @@ void ViscousSolver::marchSolve(std::vector<double>& rhs) const {
     const auto j = static_cast<std::size_t>(jn);
     double r[3] = {rhs[3 * j], rhs[3 * j + 1], rhs[3 * j + 2]};
     for (std::size_t u = 0; u < 2; ++u) {
-      const int un = up_[j][u];
+      const int un = st_.up[j][u];
       if (un < 0) continue;
       const auto us = static_cast<std::size_t>(un);
       const M3& B = B_[j][u];
@@ -594,13 +447,13 @@ void ViscousSolver::marchSolve(std::vector<double>& rhs) const {
   };
   // The two surfaces are independent chains down to the trailing edge: taken node by node
   // in turns, the processor works on both at once. Then the wake.
-  const std::size_t upper = upper_.nodes.size();
-  const std::size_t lower = lower_.nodes.size();
+  const std::size_t upper = st_.upper.nodes.size();
+  const std::size_t lower = st_.lower.nodes.size();
   for (std::size_t k = 0; k < std::max(upper, lower); ++k) {
-    if (k < upper) node(upper_.nodes[k]);
-    if (k < lower) node(lower_.nodes[k]);
+    if (k < upper) node(st_.upper.nodes[k]);
+    if (k < lower) node(st_.lower.nodes[k]);
   }
-  for (int j : wakeSurface_.nodes) node(j);
+  for (int j : st_.wake.nodes) node(j);
 }
 
 void ViscousSolver::restartMovedStations(int before, double re) {
@@ -608,44 +461,35 @@ void ViscousSolver::restartMovedStations(int before, double re) {
   // stagnation point, take the stagnation-point similarity state at their new distance
   // from it: a node that was a first station (mass defect K x, tiny) would otherwise
   // become a second station with the full edge speed and an H far below 1.
-  const int lo = std::min(before, stagnation_) - 1;
-  const int hi = std::max(before, stagnation_) + 2;
-  for (const Surface* sf : {&upper_, &lower_}) {
+  const int lo = std::min(before, st_.stagnation.node) - 1;
+  const int hi = std::max(before, st_.stagnation.node) + 2;
+  for (const Surface* sf : {&st_.upper, &st_.lower}) {
     for (std::size_t k = 0; k < sf->nodes.size(); ++k) {
       const int j = sf->nodes[k];
       if (j < lo || j > hi) continue;
       const auto js = static_cast<std::size_t>(j);
-      const double ue = std::max(std::abs(q_[js]), 1.0e-4);
+      const double ue = std::max(std::abs(st_.q[js]), 1.0e-4);
       const StationState st = stagnationState(sf->x[k], ue, re, options_.mach);
-      theta_[js] = st.theta;
-      M_[js] = ue * st.dstar;
-      c_[js] = 0.0;
-      regime_[js] = Regime::kLaminar;
+      st_.theta[js] = st.theta;
+      st_.M[js] = ue * st.dstar;
+      st_.c[js] = 0.0;
+      st_.regime[js] = Regime::kLaminar;
     }
   }
   edgeSpeeds();
 }
 
-void ViscousSolver::speedChange(std::span<const double> dM, std::span<double> dUe) {
-  // dUe_i = sum_j F_ij dM_j, F_ij = dUe_i/dM_j = (dUe_i/dq_i) D_ij sign_j; D column by column.
-  const auto nt = static_cast<std::size_t>(nt_);
-  std::fill(dUe.begin(), dUe.begin() + static_cast<std::ptrdiff_t>(nt), 0.0);
-  for (std::size_t j = 0; j < nt; ++j) signedMass_[j] = sign_[j] * dM[j];
-  multiplyAdd(mass_.D(), signedMass_, dUe);
-  for (std::size_t i = 0; i < nt; ++i) dUe[i] *= dUedQ_[i];
-}
-
 void ViscousSolver::applyReduced(std::span<const double> dM, std::span<double> out) {
   // S dM = dM + E L^-1 C (F dM) + p_s (dsst/dM . dM) + p_K (dK/dM . dM).
-  const auto nt = static_cast<std::size_t>(nt_);
+  const auto nt = static_cast<std::size_t>(st_.nt);
   std::vector<double>& dUe = productSpeeds_;
-  speedChange(dM, dUe);
+  speedChange(mass_.D(), st_, dM, dUe, signedMass_);
   std::vector<double>& r = productMarch_;
   for (std::size_t j = 0; j < nt; ++j) {
     for (std::size_t i = 0; i < 3; ++i) {
       double v = a_[j][i] * dUe[j];
       for (std::size_t u = 0; u < 2; ++u) {
-        const int un = up_[j][u];
+        const int un = st_.up[j][u];
         if (un >= 0) v += b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
       }
       r[3 * j + i] = v;
@@ -668,13 +512,13 @@ void ViscousSolver::buildReduced() {
   //   Y_j = A_j^-1 (a_j F_j + sum_u b_ju F_u - sum_u B_ju Y_u)   (u its upstream nodes),
   // F_j the row of F. Only the preceding node's rows are live, and the upper trailing-edge
   // node's (node 0) for the wake's first node: three slabs of 3 nt values.
-  const auto nt = static_cast<std::size_t>(nt_);
+  const auto nt = static_cast<std::size_t>(st_.nt);
   const Matrix& D = mass_.D();
   // F row by row: F_ij = (dUe_i/dq_i) D_ij sign_j.
   for (std::size_t j = 0; j < nt; ++j) {
     const double* col = D.column(static_cast<int>(j));
-    const double sj = sign_[j];
-    for (std::size_t i = 0; i < nt; ++i) F_[i * nt + j] = dUedQ_[i] * col[i] * sj;
+    const double sj = st_.sign[j];
+    for (std::size_t i = 0; i < nt; ++i) F_[i * nt + j] = st_.dUedQ[i] * col[i] * sj;
   }
   const auto slab = [&](std::size_t k) { return &slabs_[k * 3 * nt]; };
   // The node before the present one in march order (nt: none), for the check that every
@@ -682,7 +526,7 @@ void ViscousSolver::buildReduced() {
   [[maybe_unused]] std::size_t previous = nt;
   std::size_t previousSlab = 0;
   for (std::size_t p = 0; p < nt; ++p) {
-    const auto j = static_cast<std::size_t>(order_[p]);
+    const auto j = static_cast<std::size_t>(st_.order[p]);
     const std::size_t own = j == 0 ? 2 : p % 2;
     double* Y = slab(own);
     const double* Fj = &F_[j * nt];
@@ -692,7 +536,7 @@ void ViscousSolver::buildReduced() {
       for (std::size_t l = 0; l < nt; ++l) row[l] = aj * Fj[l];
     }
     for (std::size_t u = 0; u < 2; ++u) {
-      const int un = up_[j][u];
+      const int un = st_.up[j][u];
       if (un < 0) continue;
       const auto us = static_cast<std::size_t>(un);
       assert(us == 0 || us == previous);
@@ -791,21 +635,21 @@ bool ViscousSolver::newtonStep(double re, double& rms) {
 bool ViscousSolver::linearise(double re) {
   // Place the stagnation point where the coupled speed changes sign.
   edgeSpeeds();
-  const int before = stagnation_;
-  if (!locateStagnation(q_)) {
+  const int before = st_.stagnation.node;
+  if (!locateStagnation(panel_.geometry(), st_.q, st_.n, st_.haveState, frozen_, st_.stagnation)) {
     return false;
   }
-  splitSurfaces();
+  splitSurfaces(panel_.geometry(), wake_, options_, st_);
   // Inside its panel the stagnation point moves with the Newton system (its arc length and
   // the speed gradient K are linearised below, with the first stations' mass defects held):
   // nothing to adjust. (Rescaling those mass defects to the new K x after each step, as
   // was done, undid part of every Newton step there and made the convergence linear.)
-  if (stagnation_ != before) restartMovedStations(before, re);
+  if (st_.stagnation.node != before) restartMovedStations(before, re);
   if (assignRegimes(re)) edgeSpeeds();
   assemble(re);
   if (!assembleOk_) return false;
   shiftSensitivity(re);
-  const auto nt = static_cast<std::size_t>(nt_);
+  const auto nt = static_cast<std::size_t>(st_.nt);
   const Matrix& D = mass_.D();
   // g = E L^-1 (-R).
   for (std::size_t j = 0; j < nt; ++j)
@@ -813,39 +657,21 @@ bool ViscousSolver::linearise(double re) {
   marchSolve(work_);
   std::vector<double>& g = work2_;
   for (std::size_t j = 0; j < nt; ++j) g[j] = work_[3 * j + 2];
-  // d(sst)/dM_j from sst = S_is + dS q_is / (q_is - q_is+1) and q = qInv + D m; zero
-  // while the point is pinned to an end of its panel (locateStagnation), where it does not
-  // move with the speeds.
-  {
-    const auto is = static_cast<std::size_t>(stagnation_);
-    const auto& S = panel_.geometry().S;
-    const double q0 = q_[is];
-    const double q1 = q_[is + 1];
-    const double dq = q1 - q0;
-    const double ds = S[is + 1] - S[is];
-    for (std::size_t j = 0; j < nt; ++j) {
-      const double* col = D.column(static_cast<int>(j));
-      dsdM_[j] =
-          stagnationPinned_ ? 0.0 : ds / (dq * dq) * (-q1 * col[is] + q0 * col[is + 1]) * sign_[j];
-    }
-    for (std::size_t j = 0; j < nt; ++j)
-      for (std::size_t i = 0; i < 3; ++i) ps_[3 * j + i] = rs_[j][i];
-    marchSolve(ps_);
-    // The stagnation gradient K = (q_is+1 - q_is) / dS sets the first stations' speeds.
-    for (std::size_t j = 0; j < nt; ++j) {
-      const double* col = D.column(static_cast<int>(j));
-      dKdM_[j] = (col[is + 1] - col[is]) / ds * sign_[j];
-    }
-    for (std::size_t j = 0; j < nt; ++j)
-      for (std::size_t i = 0; i < 3; ++i) pK_[3 * j + i] = rK_[j][i];
-    marchSolve(pK_);
-  }
+  // The stagnation point's arc length and speed gradient K (which sets the first stations'
+  // speeds) follow the mass defects; their columns through L^-1.
+  stagnationSensitivity(panel_.geometry(), D, st_.q, st_.sign, st_.stagnation, dsdM_, dKdM_);
+  for (std::size_t j = 0; j < nt; ++j)
+    for (std::size_t i = 0; i < 3; ++i) ps_[3 * j + i] = rs_[j][i];
+  marchSolve(ps_);
+  for (std::size_t j = 0; j < nt; ++j)
+    for (std::size_t i = 0; i < 3; ++i) pK_[3 * j + i] = rK_[j][i];
+  marchSolve(pK_);
   // The reduced system S dM = g.
   std::vector<double>& dM = reducedSolution_;
   if (!solveReduced(std::span<const double>(g.data(), nt), dM)) return false;
   // dUe = F dM, then the full update by one more march.
   std::vector<double>& dUe = work_;
-  speedChange(dM, dUe);
+  speedChange(mass_.D(), st_, dM, dUe, signedMass_);
   double dsst = 0.0;
   double dK = 0.0;
   for (std::size_t j = 0; j < nt; ++j) {
@@ -857,7 +683,7 @@ bool ViscousSolver::linearise(double re) {
     for (std::size_t i = 0; i < 3; ++i) {
       double r = -R_[j][i] - a_[j][i] * dUe[j] - rs_[j][i] * dsst - rK_[j][i] * dK;
       for (std::size_t u = 0; u < 2; ++u) {
-        const int un = up_[j][u];
+        const int un = st_.up[j][u];
         if (un >= 0) r -= b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
       }
       dx_[3 * j + i] = r;
@@ -868,13 +694,13 @@ bool ViscousSolver::linearise(double re) {
 }
 
 bool ViscousSolver::update(double& rms) {
-  const auto nt = static_cast<std::size_t>(nt_);
+  const auto nt = static_cast<std::size_t>(st_.nt);
   const std::vector<double>& dUe = work_;
   // The floor of H = M / (ue theta) in the update below.
   const auto shapeFloor = [&](std::size_t j) {
-    return j >= static_cast<std::size_t>(n_) ? kMinHkWake
-           : regime_[j] == Regime::kLaminar  ? kMinShapeLaminar
-                                             : kMinShapeTurbulent;
+    return j >= static_cast<std::size_t>(st_.n) ? kMinHkWake
+           : st_.regime[j] == Regime::kLaminar  ? kMinShapeLaminar
+                                                : kMinShapeTurbulent;
   };
   // Damping: one factor for the whole step keeps theta, M and sqrt(C_tau) positive and
   // limits N's change (Drela & Giles 1987).
@@ -890,35 +716,36 @@ bool ViscousSolver::update(double& rms) {
   // the first wake intervals they react strongly to the mass defects, and a full step can
   // reverse them.
   for (std::size_t j = 0; j < nt; ++j)
-    if (ue_[j] > kMinDampedSpeed) limitRelative(dUe[j], ue_[j]);
+    if (st_.ue[j] > kMinDampedSpeed) limitRelative(dUe[j], st_.ue[j]);
   // Nor do theta and M of the kStagnationStations stations on each side of the stagnation
   // point: both are tiny there (M grows as K x from it), their relative changes are large
   // whenever the stagnation point moves, and they would hold the whole step to a few per
   // cent of Newton's; they are clipped on their own below.
   const auto nearStagnation = [&](std::size_t j) {
     const int i = static_cast<int>(j);
-    return i > stagnation_ - kStagnationStations && i <= stagnation_ + kStagnationStations;
+    return i > st_.stagnation.node - kStagnationStations &&
+           i <= st_.stagnation.node + kStagnationStations;
   };
   for (std::size_t j = 0; j < nt; ++j) {
-    const double rt =
-        nearStagnation(j) ? dx_[3 * j + 1] / theta_[j] : limitRelative(dx_[3 * j + 1], theta_[j]);
+    const double rt = nearStagnation(j) ? dx_[3 * j + 1] / st_.theta[j]
+                                        : limitRelative(dx_[3 * j + 1], st_.theta[j]);
     // A station held at the H floor (below) whose change would take it further below is
     // at a bound of the closures: the floor, not this change, is its update, and the
     // change does not measure how far the iteration is from its solution.
-    const bool intoFloor = dx_[3 * j + 2] < 0.0 && atShapeFloor_[j] != 0;
-    double rm = nearStagnation(j) ? dx_[3 * j + 2] / std::max(M_[j], 1e-12)
-                                  : limitRelative(dx_[3 * j + 2], std::max(M_[j], 1e-12));
+    const bool intoFloor = dx_[3 * j + 2] < 0.0 && st_.atShapeFloor[j] != 0;
+    double rm = nearStagnation(j) ? dx_[3 * j + 2] / std::max(st_.M[j], 1e-12)
+                                  : limitRelative(dx_[3 * j + 2], std::max(st_.M[j], 1e-12));
     if (intoFloor) rm = 0.0;
-    stationChange_[j] = std::max(std::abs(rt), std::abs(rm));
+    st_.stationChange[j] = std::max(std::abs(rt), std::abs(rm));
     double rc;
     // N and sqrt(C_tau) do not set the global factor: they act on the edge speeds only
     // through transition and dissipation, and a large change asked at a single station
     // (a transition interval with little amplification) would stall the whole step;
     // each is clipped on its own below.
-    if (regime_[j] == Regime::kLaminar)
+    if (st_.regime[j] == Regime::kLaminar)
       rc = std::clamp(dx_[3 * j], -10.0, 10.0) / 10.0;
     else
-      rc = std::clamp(dx_[3 * j] / c_[j], -1.0, 1.0);
+      rc = std::clamp(dx_[3 * j] / st_.c[j], -1.0, 1.0);
     sum += rt * rt + rm * rm + rc * rc;
   }
   rms = std::sqrt(sum / (3.0 * static_cast<double>(nt)));
@@ -928,21 +755,21 @@ bool ViscousSolver::update(double& rms) {
   // The step is taken at that factor, each variable's change then clipped to the same
   // bounds (the variables kept out of the factor above).
   const double step = relax;
-  const auto firstUpper = static_cast<std::size_t>(upper_.nodes[0]);
-  const auto firstLower = static_cast<std::size_t>(lower_.nodes[0]);
+  const auto firstUpper = static_cast<std::size_t>(st_.upper.nodes[0]);
+  const auto firstLower = static_cast<std::size_t>(st_.lower.nodes[0]);
   for (std::size_t j = 0; j < nt; ++j) {
     const auto clipped = [&](double v, double d) {
       return std::clamp(v + step * d, (1.0 - kMaxRelativeDecrease) * v,
                         (1.0 + kMaxRelativeIncrease) * v);
     };
-    theta_[j] = clipped(theta_[j], dx_[3 * j + 1]);
-    M_[j] = clipped(M_[j], dx_[3 * j + 2]);
-    if (regime_[j] == Regime::kLaminar)
-      c_[j] = std::max(
-          c_[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange, kMaxAmplificationChange),
-          0.0);
+    st_.theta[j] = clipped(st_.theta[j], dx_[3 * j + 1]);
+    st_.M[j] = clipped(st_.M[j], dx_[3 * j + 2]);
+    if (st_.regime[j] == Regime::kLaminar)
+      st_.c[j] = std::max(st_.c[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange,
+                                                kMaxAmplificationChange),
+                          0.0);
     else
-      c_[j] = clipped(c_[j], dx_[3 * j]);
+      st_.c[j] = clipped(st_.c[j], dx_[3 * j]);
     // H = M / (ue theta) kept above the closures' floor: below it the closures hold Hk
     // at the floor, M drops out of them, and the Newton changes of M run away. The speed
     // is the larger of the present one and the one this step leads to (linearised,
@@ -951,11 +778,11 @@ bool ViscousSolver::update(double& rms) {
     // point at high angles, where the coupled stagnation point lies well away from the
     // inviscid one, and the iteration stood still with a constant change.)
     const double hFloor = shapeFloor(j);
-    double speed = std::max(ue_[j], ue_[j] + step * dUe[j]);
-    if (j == firstUpper) speed = stagnationGradient_ * upper_.x[0];
-    if (j == firstLower) speed = stagnationGradient_ * lower_.x[0];
-    atShapeFloor_[j] = speed > 0.0 && M_[j] < hFloor * theta_[j] * speed;
-    if (atShapeFloor_[j] != 0) M_[j] = hFloor * theta_[j] * speed;
+    double speed = std::max(st_.ue[j], st_.ue[j] + step * dUe[j]);
+    if (j == firstUpper) speed = st_.stagnation.gradient * st_.upper.x[0];
+    if (j == firstLower) speed = st_.stagnation.gradient * st_.lower.x[0];
+    st_.atShapeFloor[j] = speed > 0.0 && st_.M[j] < hFloor * st_.theta[j] * speed;
+    if (st_.atShapeFloor[j] != 0) st_.M[j] = hFloor * st_.theta[j] * speed;
   }
   return true;
 }
@@ -969,63 +796,65 @@ bool ViscousSolver::start(double alpha, double re, bool warm) {
     mass_.build(wake_);
     influenceAlpha_ = alpha;
   }
-  std::vector<double> qa(static_cast<std::size_t>(n_));
+  std::vector<double> qa(static_cast<std::size_t>(st_.n));
   panel_.surfaceSpeed(alpha, qa);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n_); ++i) qInv_[i] = qa[i];
-  for (std::size_t k = 0; k < static_cast<std::size_t>(nw_); ++k)
-    qInv_[static_cast<std::size_t>(n_) + k] = wake_.qInv[k];
+  for (std::size_t i = 0; i < static_cast<std::size_t>(st_.n); ++i) st_.qInv[i] = qa[i];
+  for (std::size_t k = 0; k < static_cast<std::size_t>(st_.nw); ++k)
+    st_.qInv[static_cast<std::size_t>(st_.n) + k] = wake_.qInv[k];
   const bool useState = warm && lastConverged_.valid;
   if (useState) {
     // The last converged state, whatever the calls in between did.
     const WarmState& w = lastConverged_;
-    c_ = w.c;
-    theta_ = w.theta;
-    M_ = w.M;
-    regime_ = w.regime;
-    stagnation_ = w.stagnation;
-    upper_.transition = w.upperTransition;
-    lower_.transition = w.lowerTransition;
-    haveState_ = true;
+    st_.c = w.c;
+    st_.theta = w.theta;
+    st_.M = w.M;
+    st_.regime = w.regime;
+    st_.stagnation.node = w.stagnation;
+    st_.upper.transition = w.upperTransition;
+    st_.lower.transition = w.lowerTransition;
+    st_.haveState = true;
   } else {
-    std::fill(M_.begin(), M_.end(), 0.0);
-    haveState_ = false;
+    std::fill(st_.M.begin(), st_.M.end(), 0.0);
+    st_.haveState = false;
   }
   startFactors(useState);
   // Stagnation point from the coupled speeds of the present state.
-  for (std::size_t i = 0; i < sign_.size(); ++i) sign_[i] = 1.0;
-  const int stagnationBefore = stagnation_;
+  for (std::size_t i = 0; i < st_.sign.size(); ++i) st_.sign[i] = 1.0;
+  const int stagnationBefore = st_.stagnation.node;
   {
-    std::vector<double> q = qInv_;
+    std::vector<double> q = st_.qInv;
     if (useState) {
       // Signs of the previous split give m from M.
-      for (int j = 0; j < nt_; ++j)
-        sign_[static_cast<std::size_t>(j)] = j <= stagnation_ ? -1.0 : 1.0;
+      for (int j = 0; j < st_.nt; ++j)
+        st_.sign[static_cast<std::size_t>(j)] = j <= st_.stagnation.node ? -1.0 : 1.0;
       edgeSpeeds();
-      q = q_;
+      q = st_.q;
     }
-    if (!locateStagnation(q)) return false;
+    if (!locateStagnation(panel_.geometry(), q, st_.n, st_.haveState, frozen_, st_.stagnation))
+      return false;
   }
-  splitSurfaces();
+  splitSurfaces(panel_.geometry(), wake_, options_, st_);
   edgeSpeeds();
   if (!useState && !initialMarch()) return false;
-  if (useState && stagnation_ != stagnationBefore) restartMovedStations(stagnationBefore, re);
+  if (useState && st_.stagnation.node != stagnationBefore)
+    restartMovedStations(stagnationBefore, re);
   if (useState) {
     // The wake was traced anew for this angle: restart it from the trailing-edge states.
     const auto teState = [&](std::size_t j) {
       StationState st;
-      st.ue = std::max(ue_[j], kMinEdgeSpeed);
-      st.c = c_[j];
-      st.theta = theta_[j];
-      st.dstar = M_[j] / st.ue;
-      st.regime = regime_[j];
+      st.ue = std::max(st_.ue[j], kMinEdgeSpeed);
+      st.c = st_.c[j];
+      st.theta = st_.theta[j];
+      st.dstar = st_.M[j] / st.ue;
+      st.regime = st_.regime[j];
       return st;
     };
-    initialWake(teState(0), teState(static_cast<std::size_t>(n_ - 1)));
+    initialWake(teState(0), teState(static_cast<std::size_t>(st_.n - 1)));
   }
-  haveState_ = true;
-  std::fill(atShapeFloor_.begin(), atShapeFloor_.end(), 0);
-  std::fill(laminarRate_.begin(), laminarRate_.end(), -1.0);
-  std::fill(stationChange_.begin(), stationChange_.end(), 1.0);
+  st_.haveState = true;
+  std::fill(st_.atShapeFloor.begin(), st_.atShapeFloor.end(), 0);
+  std::fill(st_.laminarRate.begin(), st_.laminarRate.end(), -1.0);
+  std::fill(st_.stationChange.begin(), st_.stationChange.end(), 1.0);
   return true;
 }
 
@@ -1038,12 +867,12 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   // whose iteration breaks down reports it when its inviscid flow is already supersonic.
   const auto supersonic = [&](const std::vector<double>& q) {
     if (!kt_) return false;
-    std::vector<double> cpInc(static_cast<std::size_t>(n_));
+    std::vector<double> cpInc(static_cast<std::size_t>(st_.n));
     for (std::size_t i = 0; i < cpInc.size(); ++i) cpInc[i] = 1.0 - q[i] * q[i];
     return anySupersonic(cpInc, options_.mach);
   };
   if (!start(alpha, re, warm)) {
-    if (supersonic(qInv_)) result.status = PointStatus::kSupersonic;
+    if (supersonic(st_.qInv)) result.status = PointStatus::kSupersonic;
     return result;  // kFailed otherwise
   }
   double rms = 1.0;
@@ -1066,39 +895,40 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
     // after kFreezeIteration more iterations, and the chain from 0 to 4.25 deg on the
     // NACA 0012, whose lower-surface transition walks from x/c 0.52 to 0.9, ran out of
     // iterations.)
-    if (!frozen_ && (upper_.heldShort || lower_.heldShort)) ++released;
+    if (!frozen_ && (st_.upper.heldShort || st_.lower.heldShort)) ++released;
     if (rms < kNewtonTolerance) {
       if (!frozen_) break;
       // Converged with the choices held: accept if transition would still be placed in
       // the same intervals or in a neighbour on either surface (transition then sits at
       // the intervals' common node, within one panel of where N reaches ncrit, and the
       // move would only cycle between the two); otherwise let the choices move again.
-      const int upperBefore = upper_.transition;
-      const int lowerBefore = lower_.transition;
+      const int upperBefore = st_.upper.transition;
+      const int lowerBefore = st_.lower.transition;
       // Nor while N at a surface's last laminar station lies more than kHeldOvershoot
       // past ncrit: a held choice can let the laminar layer run on there (the E387 at
       // Re 4.6e5, 10 deg, warm from 9 deg: N 29 and H 25 at that station, the turbulent
       // layer behind it converged at H 1.0, and CL came out 0.2 above its neighbours').
       const auto overshoot = [&](const Surface& sf) {
         if (sf.transition < 1) return 0.0;
-        return c_[static_cast<std::size_t>(sf.nodes[static_cast<std::size_t>(sf.transition - 1)])] -
+        return st_.c[static_cast<std::size_t>(
+                   sf.nodes[static_cast<std::size_t>(sf.transition - 1)])] -
                options_.ncrit;
       };
       const bool heldPastNcrit =
-          overshoot(upper_) > kHeldOvershoot || overshoot(lower_) > kHeldOvershoot;
-      const std::vector<double> cHeld = c_;
-      const std::vector<double> mHeld = M_;
-      const std::vector<Regime> regimeHeld = regime_;
+          overshoot(st_.upper) > kHeldOvershoot || overshoot(st_.lower) > kHeldOvershoot;
+      const std::vector<double> cHeld = st_.c;
+      const std::vector<double> mHeld = st_.M;
+      const std::vector<Regime> regimeHeld = st_.regime;
       frozen_ = false;
       assignRegimes(re);
-      if (std::abs(upper_.transition - upperBefore) <= 1 &&
-          std::abs(lower_.transition - lowerBefore) <= 1 && !upper_.heldShort &&
-          !lower_.heldShort && !heldPastNcrit) {
-        c_ = cHeld;
-        M_ = mHeld;
-        regime_ = regimeHeld;
-        upper_.transition = upperBefore;
-        lower_.transition = lowerBefore;
+      if (std::abs(st_.upper.transition - upperBefore) <= 1 &&
+          std::abs(st_.lower.transition - lowerBefore) <= 1 && !st_.upper.heldShort &&
+          !st_.lower.heldShort && !heldPastNcrit) {
+        st_.c = cHeld;
+        st_.M = mHeld;
+        st_.regime = regimeHeld;
+        st_.upper.transition = upperBefore;
+        st_.lower.transition = lowerBefore;
         break;
       }
       released = it;
@@ -1119,11 +949,11 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   result.iterations = std::min(it, kMaxNewtonIterations);
   result.residual = rms;
   bool finiteState = true;
-  for (std::size_t j = 0; j < static_cast<std::size_t>(nt_); ++j)
-    finiteState = finiteState && finite(c_[j]) && finite(theta_[j]) && finite(M_[j]) &&
-                  theta_[j] > 0.0 && M_[j] > 0.0;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(st_.nt); ++j)
+    finiteState = finiteState && finite(st_.c[j]) && finite(st_.theta[j]) && finite(st_.M[j]) &&
+                  st_.theta[j] > 0.0 && st_.M[j] > 0.0;
   if (!finiteState) {
-    result.status = supersonic(qInv_) ? PointStatus::kSupersonic : PointStatus::kFailed;
+    result.status = supersonic(st_.qInv) ? PointStatus::kSupersonic : PointStatus::kFailed;
     result.residual = finite(rms) ? rms : 1.0;
     return result;
   }
@@ -1131,16 +961,16 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   out.iterations = result.iterations;
   out.residual = finite(rms) ? rms : 1.0;
   out.status = ok && rms < kNewtonTolerance ? PointStatus::kConverged : PointStatus::kNotConverged;
-  if (supersonic(q_)) out.status = PointStatus::kSupersonic;
+  if (supersonic(st_.q)) out.status = PointStatus::kSupersonic;
   if (out.status == PointStatus::kConverged) {
     WarmState& w = lastConverged_;
-    w.c = c_;
-    w.theta = theta_;
-    w.M = M_;
-    w.regime = regime_;
-    w.stagnation = stagnation_;
-    w.upperTransition = upper_.transition;
-    w.lowerTransition = lower_.transition;
+    w.c = st_.c;
+    w.theta = st_.theta;
+    w.M = st_.M;
+    w.regime = st_.regime;
+    w.stagnation = st_.stagnation.node;
+    w.upperTransition = st_.upper.transition;
+    w.lowerTransition = st_.lower.transition;
     w.valid = true;
     keepFactors();
   }
@@ -1160,10 +990,10 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
   // The linearisation at the state reached, every discrete choice held from here on.
   frozen_ = true;
   if (!linearise(re)) return std::nullopt;
-  const auto nt = static_cast<std::size_t>(nt_);
+  const auto nt = static_cast<std::size_t>(st_.nt);
   const std::vector<std::array<double, 3>> r0 = R_;
   const std::vector<double> dx = dx_;
-  const std::vector<double> c0 = c_, theta0 = theta_, m0 = M_;
+  const std::vector<double> c0 = st_.c, theta0 = st_.theta, m0 = st_.M;
   LinearisationCheck check;
   check.stagnationPredicted = stepStagnation_;
   // Step length t: the largest relative change of theta or M along t dx is h.
@@ -1174,25 +1004,26 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
   const double t = largest > 0.0 ? h / largest : h;
   const auto residualsAt = [&](double s, std::vector<std::array<double, 3>>& r, double& sst) {
     for (std::size_t j = 0; j < nt; ++j) {
-      c_[j] = c0[j] + s * dx[3 * j];
-      theta_[j] = theta0[j] + s * dx[3 * j + 1];
-      M_[j] = m0[j] + s * dx[3 * j + 2];
+      st_.c[j] = c0[j] + s * dx[3 * j];
+      st_.theta[j] = theta0[j] + s * dx[3 * j + 1];
+      st_.M[j] = m0[j] + s * dx[3 * j + 2];
     }
     edgeSpeeds();
-    if (!locateStagnation(q_)) return false;
-    splitSurfaces();
+    if (!locateStagnation(panel_.geometry(), st_.q, st_.n, st_.haveState, frozen_, st_.stagnation))
+      return false;
+    splitSurfaces(panel_.geometry(), wake_, options_, st_);
     assemble(re);
     r = R_;
-    sst = sStagnation_;
+    sst = st_.stagnation.s;
     return assembleOk_;
   };
   std::vector<std::array<double, 3>> rPlus, rMinus;
   double sPlus = 0.0;
   double sMinus = 0.0;
   const bool ok = residualsAt(t, rPlus, sPlus) && residualsAt(-t, rMinus, sMinus);
-  c_ = c0;
-  theta_ = theta0;
-  M_ = m0;
+  st_.c = c0;
+  st_.theta = theta0;
+  st_.M = m0;
   frozen_ = false;
   if (!ok) return std::nullopt;
   check.stagnationMeasured = (sPlus - sMinus) / (2.0 * t);
@@ -1222,11 +1053,11 @@ PointResult ViscousSolver::collect(double alphaDeg, double re) {
   r.re = re;
   edgeSpeeds();
   const auto& g = panel_.geometry();
-  const auto n = static_cast<std::size_t>(n_);
+  const auto n = static_cast<std::size_t>(st_.n);
   r.cpX.assign(g.X.begin(), g.X.end());
   r.cp.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const double cpInc = 1.0 - q_[i] * q_[i];
+    const double cpInc = 1.0 - st_.q[i] * st_.q[i];
     r.cp[i] = kt_ ? kt_->pressure(cpInc) : cpInc;
     if (!finite(r.cp[i])) r.cp[i] = -1.0e3;
   }
@@ -1239,25 +1070,25 @@ PointResult ViscousSolver::collect(double alphaDeg, double re) {
       // The speed the layer was solved with: at the first station of each side that is the
       // stagnation gradient times the distance, not the node's speed (which has the wrong
       // sign while the stagnation point is held at the end of its panel).
-      const double ue = stationVariables(j, 0.0)[3];
-      const double ds = M_[j] / ue;
-      const double ctau = regime_[j] == Regime::kLaminar ? 0.0 : c_[j] * c_[j];
-      const auto cl = stationClosure(regime_[j], theta_[j], ds, ue, ctau, re, options_.mach);
+      const double ue = stationVariables(st_, j, 0.0)[3];
+      const double ds = st_.M[j] / ue;
+      const double ctau = st_.regime[j] == Regime::kLaminar ? 0.0 : st_.c[j] * st_.c[j];
+      const auto cl = stationClosure(st_.regime[j], st_.theta[j], ds, ue, ctau, re, options_.mach);
       d.x.push_back(wake ? wake_.X[k] : g.X[j]);
       d.y.push_back(wake ? wake_.Y[k] : g.Y[j]);
       d.s.push_back(s.x[k]);
-      d.ue.push_back(k == 0 && !wake ? ue : ue_[j]);
+      d.ue.push_back(k == 0 && !wake ? ue : st_.ue[j]);
       d.dstar.push_back(ds);
-      d.theta.push_back(theta_[j]);
-      d.H.push_back(ds / theta_[j]);
+      d.theta.push_back(st_.theta[j]);
+      d.H.push_back(ds / st_.theta[j]);
       d.cf.push_back(cl.Cf);
-      d.nOrCtau.push_back(regime_[j] == Regime::kLaminar ? c_[j] : ctau);
-      d.turbulent.push_back(regime_[j] == Regime::kLaminar ? 0 : 1);
+      d.nOrCtau.push_back(st_.regime[j] == Regime::kLaminar ? st_.c[j] : ctau);
+      d.turbulent.push_back(st_.regime[j] == Regime::kLaminar ? 0 : 1);
     }
   };
-  fill(upper_, r.upper, false);
-  fill(lower_, r.lower, false);
-  fill(wakeSurface_, r.wake, true);
+  fill(st_.upper, r.upper, false);
+  fill(st_.lower, r.lower, false);
+  fill(st_.wake, r.wake, true);
   // Friction drag: integral of Cf Ue^2 along each surface, projected on the free stream.
   const double ca = std::cos(alpha_);
   const double sa = std::sin(alpha_);
@@ -1287,8 +1118,8 @@ PointResult ViscousSolver::collect(double alphaDeg, double re) {
     const double xb = g.X[static_cast<std::size_t>(s.nodes[k])];
     return xa + w * (xb - xa);
   };
-  r.xtrUpper = transitionX(upper_);
-  r.xtrLower = transitionX(lower_);
+  r.xtrUpper = transitionX(st_.upper);
+  r.xtrLower = transitionX(st_.lower);
   return r;
 }
 

@@ -21,6 +21,7 @@
 #include "coupled/krylov.h"
 #include "coupled/panel_method.h"
 #include "coupled/point_results.h"
+#include "coupled/stations.h"
 #include "coupled/wake.h"
 
 namespace coupled {
@@ -77,30 +78,13 @@ class ViscousSolver {
   std::optional<LinearisationCheck> checkLinearisation(double alpha, double re, int iterations,
                                                        double h);
 
-  int airfoilNodes() const { return n_; }
-  int wakeNodes() const { return nw_; }
+  int airfoilNodes() const { return st_.n; }
+  int wakeNodes() const { return st_.nw; }
 
  private:
-  struct Surface {
-    std::vector<int> nodes;     // global node indices, from the stagnation point downstream
-    std::vector<double> x;      // arc length from the stagnation point [chord]
-    double forcedX = -1.0;      // forced transition arc length [chord], < 0 for none
-    int transition = -1;        // index in `nodes` of the first turbulent station; -1: none
-    double xTransition = -1.0;  // [chord] arc length of transition
-    // x[0] sits at its floor (kMinStagnationFraction of the stagnation panel): it does not
-    // move with the stagnation point, and neither does the first station's speed K x[0].
-    bool firstHeld = false;
-    // Set by assignRegimes when transition was held one interval behind the previous one
-    // while N, carried on at the last laminar rate, falls short of ncrit there too: the
-    // free placement lies further downstream.
-    bool heldShort = false;
-  };
-
   // The set-up of solve(): speeds, stagnation point and the starting state (a march, or
   // the last converged state when warm); false when none can be made.
   bool start(double alpha, double re, bool warm);
-  bool locateStagnation(const std::vector<double>& q);
-  void splitSurfaces();
   bool initialMarch();
   void initialWake(const StationState& upperTe, const StationState& lowerTe);
   // Places transition on both surfaces and sets every station's regime; true when it
@@ -115,17 +99,9 @@ class ViscousSolver {
   // The damped update by dx_ and the RMS change of kNewtonTolerance.
   bool update(double& rms);
   void assemble(double re);
-  // (c, theta, M, Ue) of node j for the residuals, the stagnation point moved so that the
-  // upper surface's arc lengths grow by `shift` [chord] and the lower's shrink by it (the
-  // first stations' speeds K x follow).
-  std::array<double, 4> stationVariables(std::size_t j, double shift) const;
-  // The interval from station k - 1 to k of surface s, arc lengths moved as above.
-  IntervalSetup intervalSetup(const Surface& s, std::size_t k, double re, double shift) const;
   // rs_ = dR/d(stagnation shift) of every node.
   void shiftSensitivity(double re);
   void marchSolve(std::vector<double>& rhs) const;
-  // dUe = F dM (nt values each).
-  void speedChange(std::span<const double> dM, std::span<double> dUe);
   // out = S dM, S the reduced matrix of the present Newton system, without forming S.
   void applyReduced(std::span<const double> dM, std::span<double> out);
   // S_ = the reduced matrix of the present Newton system.
@@ -141,9 +117,7 @@ class ViscousSolver {
 
   CoupledOptions options_;
   PanelSolver panel_;
-  int n_ = 0;   // airfoil nodes N + 1
-  int nw_ = 0;  // wake nodes
-  int nt_ = 0;  // all nodes
+  Stations st_;
   Wake wake_;
   MassInfluence mass_;
   std::optional<double> influenceAlpha_;  // angle [rad] wake_ and mass_ were built for
@@ -153,21 +127,6 @@ class ViscousSolver {
   bool assembleOk_ = true;
   bool frozen_ = false;  // discrete choices held (see kFreezeIteration)
 
-  // Per node (airfoil 0..N, then wake).
-  std::vector<double> qInv_;   // inviscid signed speed
-  std::vector<double> q_;      // coupled signed incompressible speed
-  std::vector<double> ue_;     // coupled unsigned edge speed
-  std::vector<double> dUedQ_;  // d Ue / d q (sign and Karman-Tsien slope)
-  std::vector<double> sign_;   // +1 / -1
-  std::vector<double> c_, theta_, M_;
-  std::vector<Regime> regime_;
-  std::vector<char> atShapeFloor_;  // M was set by the H floor in the last update
-  // Amplification rate dN/dx [1/chord] of each station when assignRegimes last found it
-  // laminar in the present solution; < 0: never (reset by start()).
-  std::vector<double> laminarRate_;
-  // Largest relative change of theta or M the last Newton update made at each station.
-  std::vector<double> stationChange_;
-  bool haveState_ = false;  // the present state's stagnation panel is worth keeping
   // The state of the last converged point, the start of warm solutions.
   struct WarmState {
     std::vector<double> c, theta, M;
@@ -179,20 +138,10 @@ class ViscousSolver {
   };
   WarmState lastConverged_;
 
-  int stagnation_ = 0;        // node before the stagnation point (upper side)
-  double sStagnation_ = 0.0;  // arc length of the stagnation point from node 0
-  // The speeds' sign change lies beyond the held panel (hysteresis, or the choices frozen):
-  // the stagnation point sits at the panel's nearer end and does not move with them.
-  bool stagnationPinned_ = false;
-  double stagnationGradient_ = 1.0;  // dUe/dx at the stagnation point [V_inf / chord]
-  Surface upper_, lower_, wakeSurface_;
-  std::vector<int> order_;  // march order: upper, lower, wake stations
-
   // Newton system: per node residual R (3), own block A (3x3, inverted), upstream blocks
   // B (up to two upstream nodes), dR/dUe of own node (a) and of the upstream nodes (b).
   std::vector<std::array<double, 3>> R_;
   std::vector<std::array<double, 9>> Ainv_;
-  std::vector<std::array<int, 2>> up_;
   std::vector<std::array<std::array<double, 9>, 2>> B_;
   std::vector<std::array<double, 3>> a_;
   std::vector<std::array<std::array<double, 3>, 2>> b_;
