@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "coupled/starting_state.h"
+
 namespace coupled {
 
 // Elimination of the Newton system. Every node's residual R_j (3 equations) depends on its
@@ -29,7 +31,6 @@ constexpr double kTransitionHysteresis = 0.2;  // [N units]
 constexpr double kHeldOvershoot = 1.0;
 constexpr double kMinShapeLaminar = kMinHkLaminar;
 constexpr double kMinShapeTurbulent = kMinHkTurbulent;
-constexpr double kWakeStartDecay = 0.25;      // [chord], initial wake H relaxation length
 constexpr double kMaxRelativeDecrease = 0.3;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 0.5;
 // A laminar station's amplification rate is remembered (assignRegimes) only when the last
@@ -103,70 +104,6 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
   dsdM_.resize(nt);
   work2_.resize(3 * nt);
   dx_.resize(3 * nt);
-}
-
-bool ViscousSolver::initialMarch() {
-  std::array<StationState, 2> te;
-  std::array<Surface*, 2> surfaces{&st_.upper, &st_.lower};
-  for (int side = 0; side < 2; ++side) {
-    Surface& s = *surfaces[static_cast<std::size_t>(side)];
-    MarchInput in;
-    in.x = s.x;
-    for (int j : s.nodes)
-      in.ue.push_back(std::max(std::abs(st_.ue[static_cast<std::size_t>(j)]), 1.0e-4));
-    in.ue[0] = st_.stagnation.gradient * in.x[0];
-    in.re = reynolds_;
-    in.mach = options_.mach;
-    in.ncrit = options_.ncrit;
-    in.forcedX = s.forcedX;
-    const StationState first = stagnationState(in.x[0], in.ue[0], in.re, in.mach);
-    const MarchResult out = marchBoundaryLayer(in, first);
-    s.transition = out.transitionInterval;
-    for (std::size_t k = 0; k < s.nodes.size(); ++k) {
-      const auto j = static_cast<std::size_t>(s.nodes[k]);
-      const StationState& st = out.stations[k];
-      if (!finite(st.theta) || !finite(st.dstar) || !(st.theta > 0.0)) return false;
-      st_.c[j] = st.c;
-      st_.theta[j] = st.theta;
-      st_.M[j] = st.ue * st.dstar;
-      st_.regime[j] = st.regime;
-    }
-    te[static_cast<std::size_t>(side)] = out.stations.back();
-  }
-  initialWake(te[0], te[1]);
-  return true;
-}
-
-void ViscousSolver::initialWake(const StationState& upperTe, const StationState& lowerTe) {
-  const std::array<StationState, 2> te{upperTe, lowerTe};
-  const auto& g = panel_.geometry();
-  // The two layers joined at the trailing edge.
-  const auto ctauOf = [&](const StationState& s) {
-    if (s.regime != Regime::kLaminar) return s.c * s.c;
-    const auto cl =
-        stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, reynolds_, options_.mach);
-    return transitionCtau(cl);
-  };
-  StationState w;
-  w.theta = te[0].theta + te[1].theta;
-  const double ueW = std::max(std::abs(st_.ue[static_cast<std::size_t>(st_.n)]), 0.1);
-  w.dstar = (te[0].dstar * te[0].ue + te[1].dstar * te[1].ue) / ueW + g.trailingEdgeGap;
-  w.c = std::sqrt((ctauOf(te[0]) * te[0].theta + ctauOf(te[1]) * te[1].theta) / w.theta);
-  w.regime = Regime::kWake;
-  // The wake starts smooth rather than marched on the inviscid speeds, whose stagnating
-  // trailing-edge value would make theta and H collapse in the first wake intervals and
-  // put a strong sink at the trailing edge: theta kept, H relaxing from the joined value
-  // toward 1 over kWakeStartDecay.
-  const double h0 = w.dstar / w.theta;
-  for (std::size_t k = 0; k < st_.wake.nodes.size(); ++k) {
-    const auto j = static_cast<std::size_t>(st_.wake.nodes[k]);
-    const double ue = std::max(std::abs(st_.ue[j]), 0.1);
-    const double h = 1.0 + (h0 - 1.0) * std::exp(-wake_.S[k] / kWakeStartDecay);
-    st_.c[j] = w.c;
-    st_.theta[j] = w.theta;
-    st_.M[j] = ue * h * w.theta;
-    st_.regime[j] = Regime::kWake;
-  }
 }
 
 bool ViscousSolver::assignRegimes(double re) {
@@ -456,29 +393,6 @@ void ViscousSolver::marchSolve(std::vector<double>& rhs) const {
   for (int j : st_.wake.nodes) node(j);
 }
 
-void ViscousSolver::restartMovedStations(int before, double re) {
-  // Nodes that changed sides, and the first two stations on each side of the new
-  // stagnation point, take the stagnation-point similarity state at their new distance
-  // from it: a node that was a first station (mass defect K x, tiny) would otherwise
-  // become a second station with the full edge speed and an H far below 1.
-  const int lo = std::min(before, st_.stagnation.node) - 1;
-  const int hi = std::max(before, st_.stagnation.node) + 2;
-  for (const Surface* sf : {&st_.upper, &st_.lower}) {
-    for (std::size_t k = 0; k < sf->nodes.size(); ++k) {
-      const int j = sf->nodes[k];
-      if (j < lo || j > hi) continue;
-      const auto js = static_cast<std::size_t>(j);
-      const double ue = std::max(std::abs(st_.q[js]), 1.0e-4);
-      const StationState st = stagnationState(sf->x[k], ue, re, options_.mach);
-      st_.theta[js] = st.theta;
-      st_.M[js] = ue * st.dstar;
-      st_.c[js] = 0.0;
-      st_.regime[js] = Regime::kLaminar;
-    }
-  }
-  edgeSpeeds();
-}
-
 void ViscousSolver::applyReduced(std::span<const double> dM, std::span<double> out) {
   // S dM = dM + E L^-1 C (F dM) + p_s (dsst/dM . dM) + p_K (dK/dM . dM).
   const auto nt = static_cast<std::size_t>(st_.nt);
@@ -644,7 +558,10 @@ bool ViscousSolver::linearise(double re) {
   // the speed gradient K are linearised below, with the first stations' mass defects held):
   // nothing to adjust. (Rescaling those mass defects to the new K x after each step, as
   // was done, undid part of every Newton step there and made the convergence linear.)
-  if (st_.stagnation.node != before) restartMovedStations(before, re);
+  if (st_.stagnation.node != before) {
+    restartMovedStations(before, re, options_.mach, st_);
+    edgeSpeeds();
+  }
   if (assignRegimes(re)) edgeSpeeds();
   assemble(re);
   if (!assembleOk_) return false;
@@ -835,22 +752,13 @@ bool ViscousSolver::start(double alpha, double re, bool warm) {
   }
   splitSurfaces(panel_.geometry(), wake_, options_, st_);
   edgeSpeeds();
-  if (!useState && !initialMarch()) return false;
-  if (useState && st_.stagnation.node != stagnationBefore)
-    restartMovedStations(stagnationBefore, re);
-  if (useState) {
-    // The wake was traced anew for this angle: restart it from the trailing-edge states.
-    const auto teState = [&](std::size_t j) {
-      StationState st;
-      st.ue = std::max(st_.ue[j], kMinEdgeSpeed);
-      st.c = st_.c[j];
-      st.theta = st_.theta[j];
-      st.dstar = st_.M[j] / st.ue;
-      st.regime = st_.regime[j];
-      return st;
-    };
-    initialWake(teState(0), teState(static_cast<std::size_t>(st_.n - 1)));
+  if (!useState && !initialMarch(panel_.geometry(), wake_, reynolds_, options_, st_)) return false;
+  if (useState && st_.stagnation.node != stagnationBefore) {
+    restartMovedStations(stagnationBefore, re, options_.mach, st_);
+    edgeSpeeds();
   }
+  // The wake was traced anew for this angle: restart it from the trailing-edge states.
+  if (useState) restartWake(panel_.geometry(), wake_, reynolds_, options_.mach, st_);
   st_.haveState = true;
   std::fill(st_.atShapeFloor.begin(), st_.atShapeFloor.end(), 0);
   std::fill(st_.laminarRate.begin(), st_.laminarRate.end(), -1.0);
