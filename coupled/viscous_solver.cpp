@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "coupled/starting_state.h"
+#include "coupled/transition.h"
 
 namespace coupled {
 
@@ -25,7 +26,6 @@ namespace coupled {
 
 namespace {
 
-constexpr double kTransitionHysteresis = 0.2;  // [N units]
 // A held transition is accepted only while N at the last laminar station stays within this
 // of ncrit [N units]; see solve.
 constexpr double kHeldOvershoot = 1.0;
@@ -33,9 +33,6 @@ constexpr double kMinShapeLaminar = kMinHkLaminar;
 constexpr double kMinShapeTurbulent = kMinHkTurbulent;
 constexpr double kMaxRelativeDecrease = 0.3;  // Newton damping: theta, M, sqrt(C_tau)
 constexpr double kMaxRelativeIncrease = 0.5;
-// A laminar station's amplification rate is remembered (assignRegimes) only when the last
-// update changed its theta and M by less than this fraction.
-constexpr double kSettledChange = 0.1;
 constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
 constexpr double kMinDampedSpeed = 0.05;         // speeds below this (stagnation) are not damped
 constexpr int kStagnationStations = 2;           // see the damping in newtonStep
@@ -104,117 +101,6 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
   dsdM_.resize(nt);
   work2_.resize(3 * nt);
   dx_.resize(3 * nt);
-}
-
-bool ViscousSolver::assignRegimes(double re) {
-  if (frozen_) return false;
-  bool reshaped = false;
-  // Laminar from the stagnation point to the first interval where N reaches ncrit (or the
-  // forced position). A station that changes regime keeps its theta and mass defect and
-  // only gets the third variable of its new kind: N from the amplification across its
-  // interval, or C_tau (the transition value behind a new transition, the upstream value
-  // further down). Solving the changed interval anew on the present edge speeds, as was
-  // done, gave wild states where the layer is near separation (a direct solution there is
-  // ill-posed) and lost more points than it saved.
-  for (Surface* s : {&st_.upper, &st_.lower}) {
-    const int kOld = s->transition;
-    s->transition = -1;
-    s->heldShort = false;
-    bool laminar = true;
-    double carriedRate = -1.0;  // < 0: none
-    st_.regime[static_cast<std::size_t>(s->nodes[0])] = Regime::kLaminar;
-    for (std::size_t k = 1; k < s->nodes.size(); ++k) {
-      const auto j = static_cast<std::size_t>(s->nodes[k]);
-      const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
-      const auto speedOf = [&](std::size_t n, std::size_t kk) {
-        return kk == 0 ? st_.stagnation.gradient * s->x[0] : std::max(st_.ue[n], kMinEdgeSpeed);
-      };
-      const auto closureOf = [&](std::size_t n, std::size_t kk, Regime regime) {
-        const double ue = speedOf(n, kk);
-        const double ctau = regime == Regime::kLaminar ? 0.0 : st_.c[n] * st_.c[n];
-        return stationClosure(regime, st_.theta[n], st_.M[n] / ue, ue, ctau, re, options_.mach);
-      };
-      if (laminar) {
-        const bool forced = s->forcedX >= 0.0 && s->forcedX <= s->x[k];
-        // Downstream, transition moves by one interval an iteration at most: the stations
-        // it leaves still carry turbulent states, whose amplification says little until
-        // the Newton iteration has made them laminar.
-        const bool farDown = kOld >= 1 && static_cast<int>(k) > kOld;
-        if (!forced && farDown) {
-          const double rate = carriedRate >= 0.0 ? carriedRate : [&] {
-            const auto cu = closureOf(ju, k - 1, Regime::kLaminar);
-            return amplificationRate(cu.Hk, st_.theta[ju], cu.Ret);
-          }();
-          s->heldShort = st_.c[ju] + (s->x[k] - s->x[k - 1]) * rate < options_.ncrit;
-        }
-        if (!forced && !farDown) {
-          // A turbulent state says nothing of laminar amplification (its low H damps
-          // every wave): a turbulent station takes the rate it had when it was last
-          // laminar in this solution, or else the rate of the station before it, and
-          // the next station takes the same. (With the carried rate alone, a station
-          // in a laminar bubble, whose own rate is several times the one before it,
-          // passed ncrit while laminar, fell short once turbulent and went back, every
-          // iteration.)
-          double rateUp = carriedRate;
-          if (carriedRate < 0.0) {
-            const auto cu = closureOf(ju, k - 1, Regime::kLaminar);
-            rateUp = amplificationRate(cu.Hk, st_.theta[ju], cu.Ret);
-          }
-          const bool wasLaminar = st_.regime[j] == Regime::kLaminar;
-          double rateHere = st_.laminarRate[j] >= 0.0 ? st_.laminarRate[j] : rateUp;
-          if (wasLaminar) {
-            const auto cj = closureOf(j, k, Regime::kLaminar);
-            rateHere = amplificationRate(cj.Hk, st_.theta[j], cj.Ret);
-            // Remembered only from a state the last update hardly changed: a rate
-            // taken from a station just made laminar, in mid-step, could be several
-            // times its settled value and, remembered, held transition where N was 3.8
-            // (the NACA 0012 at 2.83 deg, Re 2e6, warm from 0 deg: lower-surface
-            // transition converged at x/c 0.57 instead of 0.80).
-            if (st_.stationChange[j] < kSettledChange) st_.laminarRate[j] = rateHere;
-          }
-          carriedRate = wasLaminar ? -1.0 : rateHere;
-          const double nHere = st_.c[ju] + 0.5 * (s->x[k] - s->x[k - 1]) * (rateUp + rateHere);
-          // Upstream of the present transition interval N must pass ncrit by a margin:
-          // the interval equations already place transition anywhere inside their
-          // interval, and a move back and forth between neighbours stalls the iteration.
-          const double margin = static_cast<int>(k) < kOld ? kTransitionHysteresis : 0.0;
-          if (nHere < options_.ncrit + margin) {
-            if (st_.regime[j] != Regime::kLaminar) {
-              // Transition moved downstream past this station. Its turbulent shape
-              // (H near 1.4) lies far below any laminar one, where the laminar closures
-              // give a huge skin friction; the step that mends it changed M by far more
-              // than the damping lets one step do, so the whole iteration crept while
-              // transition walked downstream, and on the NACA 0012 at 4.25 deg (Re 2e6,
-              // a warm start from 1.85 deg) it went wild and stopped. It starts laminar
-              // with the shape of the laminar station before it (theta kept, M raised
-              // to match).
-              st_.c[j] = nHere;
-              const double shapeUp = st_.M[ju] / (speedOf(ju, k - 1) * st_.theta[ju]);
-              const double laminarM = shapeUp * speedOf(j, k) * st_.theta[j];
-              if (st_.M[j] < laminarM) {
-                st_.M[j] = laminarM;
-                reshaped = true;
-              }
-            }
-            st_.regime[j] = Regime::kLaminar;
-            continue;
-          }
-        }
-        // Transition inside this interval.
-        laminar = false;
-        s->transition = static_cast<int>(k);
-        if (st_.regime[j] == Regime::kLaminar)
-          st_.c[j] = std::sqrt(transitionCtau(closureOf(j, k, Regime::kTurbulent)));
-        st_.regime[j] = Regime::kTurbulent;
-        continue;
-      }
-      // Newly turbulent behind a transition that moved upstream.
-      if (st_.regime[j] == Regime::kLaminar) st_.c[j] = st_.c[ju];
-      st_.regime[j] = Regime::kTurbulent;
-    }
-  }
-  for (int j : st_.wake.nodes) st_.regime[static_cast<std::size_t>(j)] = Regime::kWake;
-  return reshaped;
 }
 
 void ViscousSolver::edgeSpeeds() {
@@ -562,7 +448,8 @@ bool ViscousSolver::linearise(double re) {
     restartMovedStations(before, re, options_.mach, st_);
     edgeSpeeds();
   }
-  if (assignRegimes(re)) edgeSpeeds();
+  // The discrete choices held (frozen_): transition stays in its intervals.
+  if (!frozen_ && assignRegimes(re, options_, st_)) edgeSpeeds();
   assemble(re);
   if (!assembleOk_) return false;
   shiftSensitivity(re);
@@ -828,7 +715,7 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
       const std::vector<double> mHeld = st_.M;
       const std::vector<Regime> regimeHeld = st_.regime;
       frozen_ = false;
-      assignRegimes(re);
+      assignRegimes(re, options_, st_);
       if (std::abs(st_.upper.transition - upperBefore) <= 1 &&
           std::abs(st_.lower.transition - lowerBefore) <= 1 && !st_.upper.heldShort &&
           !st_.lower.heldShort && !heldPastNcrit) {

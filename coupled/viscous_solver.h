@@ -85,9 +85,6 @@ class ViscousSolver {
   // The set-up of solve(): speeds, stagnation point and the starting state (a march, or
   // the last converged state when warm); false when none can be made.
   bool start(double alpha, double re, bool warm);
-  // Places transition on both surfaces and sets every station's regime; true when it
-  // changed a mass defect (the edge speeds are then out of date).
-  bool assignRegimes(double re);
   void edgeSpeeds();
   bool newtonStep(double re, double& rms);
   // The Newton step dx_ of the present state (work_: its dUe, stepStagnation_: its
