@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "coupled/layer_assembly.h"
 #include "coupled/starting_state.h"
 #include "coupled/transition.h"
 
@@ -37,32 +38,6 @@ constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
 constexpr double kMinDampedSpeed = 0.05;         // speeds below this (stagnation) are not damped
 constexpr int kStagnationStations = 2;           // see the damping in newtonStep
 
-using M3 = std::array<double, 9>;  // 3x3 row-major
-
-bool invert3(const double a[9], M3& inv) {
-  const double c00 = a[4] * a[8] - a[5] * a[7];
-  const double c01 = a[5] * a[6] - a[3] * a[8];
-  const double c02 = a[3] * a[7] - a[4] * a[6];
-  const double det = a[0] * c00 + a[1] * c01 + a[2] * c02;
-  if (!(std::abs(det) > 1e-300) || !std::isfinite(det)) return false;
-  const double r = 1.0 / det;
-  inv[0] = c00 * r;
-  inv[1] = (a[2] * a[7] - a[1] * a[8]) * r;
-  inv[2] = (a[1] * a[5] - a[2] * a[4]) * r;
-  inv[3] = c01 * r;
-  inv[4] = (a[0] * a[8] - a[2] * a[6]) * r;
-  inv[5] = (a[2] * a[3] - a[0] * a[5]) * r;
-  inv[6] = c02 * r;
-  inv[7] = (a[1] * a[6] - a[0] * a[7]) * r;
-  inv[8] = (a[0] * a[4] - a[1] * a[3]) * r;
-  return true;
-}
-
-void mul3(const M3& m, const double v[3], double out[3]) {
-  for (std::size_t i = 0; i < 3; ++i)
-    out[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
-}
-
 bool finite(double v) {
   return std::isfinite(v);
 }
@@ -73,16 +48,11 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
     : options_(options),
       panel_(geometry),
       st_(panel_.nodes(), wakeNodeCount(panel_.geometry().N, WakeOptions{})),
-      mass_(panel_, st_.nw) {
+      mass_(panel_, st_.nw),
+      system_(st_.nt) {
   if (options_.mach > 0.0) kt_.emplace(std::min(options_.mach, kMaxMach));
   const auto nt = static_cast<std::size_t>(st_.nt);
   wake_.X.resize(static_cast<std::size_t>(st_.nw));
-  transitionS_.assign(nt, 0.0);
-  R_.resize(nt);
-  Ainv_.resize(nt);
-  B_.resize(nt);
-  a_.resize(nt);
-  b_.resize(nt);
   F_.resize(nt * nt);
   S_ = Matrix(st_.nt, st_.nt);
   factors_ = LuFactorization(st_.nt);
@@ -93,190 +63,12 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
   productSpeeds_.resize(nt);
   productMarch_.resize(3 * nt);
   work_.resize(3 * nt);
-  rs_.resize(nt);
-  rK_.assign(nt, {0.0, 0.0, 0.0});
-  pK_.resize(3 * nt);
-  dKdM_.resize(nt);
-  ps_.resize(3 * nt);
-  dsdM_.resize(nt);
   work2_.resize(3 * nt);
   dx_.resize(3 * nt);
 }
 
 void ViscousSolver::edgeSpeeds() {
   coupled::edgeSpeeds(mass_.D(), kt_, st_);
-}
-
-void ViscousSolver::shiftSensitivity(double re) {
-  // All airfoil stations' x measure from the stagnation point: moving it by h toward the
-  // lower surface adds h to the upper surface's x and takes it from the lower's. The wake's
-  // x (from the mean trailing-edge x) and the trailing-edge join do not change. Central
-  // difference of two evaluations without derivatives: the residuals are integrated in
-  // ln x, so their x-derivatives vary on the scale of x itself, down to a tenth of the
-  // stagnation panel at the first stations. A forward difference (as was used) erred there
-  // by about kShift / x, 1e-4 relative; near the stagnation point dR/dh times the shift a
-  // step asks for can be a hundred times R, and that error alone made the first stations'
-  // predicted residuals miss by several per cent of R. The central difference errs by
-  // (kShift / x)^2 (checked by ViscousSolver::checkLinearisation in the tests).
-  constexpr double kShift = 1.0e-7;  // [chord]
-  for (auto& r : rs_) r = {0.0, 0.0, 0.0};
-  for (const Surface* s : {&st_.upper, &st_.lower}) {
-    for (std::size_t k = 0; k < s->nodes.size(); ++k) {
-      const auto j = static_cast<std::size_t>(s->nodes[k]);
-      const auto residualAt = [&](double h) {
-        if (k == 0) {
-          const double sign = s->firstHeld ? 0.0 : s == &st_.upper ? 1.0 : -1.0;
-          return stagnationResidual(s->x[0] + sign * h, re, options_.mach,
-                                    stationVariables(st_, j, h));
-        }
-        const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
-        return intervalResidual(intervalSetup(st_, *s, k, re, options_, h),
-                                stationVariables(st_, ju, h), stationVariables(st_, j, h));
-      };
-      const std::array<double, 3> rPlus = residualAt(kShift);
-      const std::array<double, 3> rMinus = residualAt(-kShift);
-      for (std::size_t i = 0; i < 3; ++i) rs_[j][i] = (rPlus[i] - rMinus[i]) / (2.0 * kShift);
-    }
-  }
-}
-
-void ViscousSolver::assemble(double re) {
-  const auto state = [&](std::size_t j) { return stationVariables(st_, j, 0.0); };
-  // The states of an interval's two nodes as the eight independent variables of its
-  // residuals: (c, theta, M, ue) of the upstream node 0..3, of the downstream node 4..7.
-  const auto seededInterval = [&](std::size_t ju, std::size_t j) {
-    const auto v1 = state(ju);
-    const auto v2 = state(j);
-    std::pair<std::array<Dual<8>, 4>, std::array<Dual<8>, 4>> seeded;
-    for (std::size_t i = 0; i < 4; ++i) {
-      const int k = static_cast<int>(i);
-      seeded.first[i] = Dual<8>::variable(v1[i], k);
-      seeded.second[i] = Dual<8>::variable(v2[i], 4 + k);
-    }
-    return seeded;
-  };
-  const auto store = [&](std::size_t j, const auto& r, int own, bool& ok) {
-    double A[9];
-    for (int i = 0; i < 3; ++i) {
-      const auto is = static_cast<std::size_t>(i);
-      R_[j][is] = r[is].v;
-      for (int k = 0; k < 3; ++k) A[3 * i + k] = r[is].d[static_cast<std::size_t>(own + k)];
-      a_[j][is] = r[is].d[static_cast<std::size_t>(own + 3)];
-    }
-    ok = ok && invert3(A, Ainv_[j]);
-  };
-  assembleOk_ = true;
-  for (const Surface* s : {&st_.upper, &st_.lower}) {
-    for (std::size_t k = 0; k < s->nodes.size(); ++k) {
-      const auto j = static_cast<std::size_t>(s->nodes[k]);
-      transitionS_[j] = -1.0;
-      rK_[j] = {0.0, 0.0, 0.0};
-      if (k == 0) {
-        using D4 = Dual<4>;
-        const auto v = state(j);
-        const std::array<D4, 4> sv{D4::variable(v[0], 0), D4::variable(v[1], 1),
-                                   D4::variable(v[2], 2), D4::variable(v[3], 3)};
-        store(j, stagnationResidual(s->x[0], re, options_.mach, sv), 0, assembleOk_);
-        // Its speed is K x, not its coupled speed: the dependence goes to dR/dK.
-        for (std::size_t i = 0; i < 3; ++i) rK_[j][i] = a_[j][i] * s->x[0];
-        a_[j] = {0.0, 0.0, 0.0};
-        continue;
-      }
-      const auto ju = static_cast<std::size_t>(s->nodes[k - 1]);
-      const auto [s1, s2] = seededInterval(ju, j);
-      double xt = -1.0;
-      const auto r = intervalResidual(intervalSetup(st_, *s, k, re, options_, 0.0), s1, s2, &xt);
-      transitionS_[j] = xt;
-      store(j, r, 4, assembleOk_);
-      for (int i = 0; i < 3; ++i) {
-        const auto is = static_cast<std::size_t>(i);
-        for (int k2 = 0; k2 < 3; ++k2)
-          B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
-        b_[j][0][is] = k == 1 ? 0.0 : r[is].d[3];
-        rK_[j][is] = k == 1 ? r[is].d[3] * s->x[0] : 0.0;
-      }
-    }
-  }
-  // Wake: the join at the trailing edge, then intervals.
-  const double gap = panel_.geometry().trailingEdgeGap;
-  for (std::size_t k = 0; k < st_.wake.nodes.size(); ++k) {
-    const auto j = static_cast<std::size_t>(st_.wake.nodes[k]);
-    if (k == 0) {
-      using D12 = Dual<12>;
-      const auto vu = state(0);
-      const auto vl = state(static_cast<std::size_t>(st_.n - 1));
-      const auto vw = state(j);
-      std::array<D12, 4> su, sl, sw;
-      for (int i = 0; i < 4; ++i) {
-        const auto is = static_cast<std::size_t>(i);
-        su[is] = D12::variable(vu[is], i);
-        sl[is] = D12::variable(vl[is], 4 + i);
-        sw[is] = D12::variable(vw[is], 8 + i);
-      }
-      const auto r =
-          wakeJoinResidual(su, st_.regime[0], sl, st_.regime[static_cast<std::size_t>(st_.n - 1)],
-                           sw, gap, re, options_.mach);
-      store(j, r, 8, assembleOk_);
-      for (int i = 0; i < 3; ++i) {
-        const auto is = static_cast<std::size_t>(i);
-        for (int k2 = 0; k2 < 3; ++k2) {
-          B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
-          B_[j][1][static_cast<std::size_t>(3 * i + k2)] =
-              r[is].d[static_cast<std::size_t>(4 + k2)];
-        }
-        b_[j][0][is] = r[is].d[3];
-        b_[j][1][is] = r[is].d[7];
-      }
-      continue;
-    }
-    const auto ju = static_cast<std::size_t>(st_.wake.nodes[k - 1]);
-    IntervalSetup setup;
-    setup.x1 = st_.wake.x[k - 1];
-    setup.x2 = st_.wake.x[k];
-    setup.regime1 = Regime::kWake;
-    setup.regime2 = Regime::kWake;
-    setup.re = re;
-    setup.mach = options_.mach;
-    const auto [s1, s2] = seededInterval(ju, j);
-    const auto r = intervalResidual(setup, s1, s2);
-    store(j, r, 4, assembleOk_);
-    for (int i = 0; i < 3; ++i) {
-      const auto is = static_cast<std::size_t>(i);
-      for (int k2 = 0; k2 < 3; ++k2)
-        B_[j][0][static_cast<std::size_t>(3 * i + k2)] = r[is].d[static_cast<std::size_t>(k2)];
-      b_[j][0][is] = r[is].d[3];
-    }
-  }
-}
-
-void ViscousSolver::marchSolve(std::vector<double>& rhs) const {
-  const auto node = [&](int jn) {
-    const auto j = static_cast<std::size_t>(jn);
-    double r[3] = {rhs[3 * j], rhs[3 * j + 1], rhs[3 * j + 2]};
-    for (std::size_t u = 0; u < 2; ++u) {
-      const int un = st_.up[j][u];
-      if (un < 0) continue;
-      const auto us = static_cast<std::size_t>(un);
-      const M3& B = B_[j][u];
-      for (std::size_t i = 0; i < 3; ++i)
-        r[i] -= B[3 * i] * rhs[3 * us] + B[3 * i + 1] * rhs[3 * us + 1] +
-                B[3 * i + 2] * rhs[3 * us + 2];
-    }
-    double x[3];
-    mul3(Ainv_[j], r, x);
-    rhs[3 * j] = x[0];
-    rhs[3 * j + 1] = x[1];
-    rhs[3 * j + 2] = x[2];
-  };
-  // The two surfaces are independent chains down to the trailing edge: taken node by node
-  // in turns, the processor works on both at once. Then the wake.
-  const std::size_t upper = st_.upper.nodes.size();
-  const std::size_t lower = st_.lower.nodes.size();
-  for (std::size_t k = 0; k < std::max(upper, lower); ++k) {
-    if (k < upper) node(st_.upper.nodes[k]);
-    if (k < lower) node(st_.lower.nodes[k]);
-  }
-  for (int j : st_.wake.nodes) node(j);
 }
 
 void ViscousSolver::applyReduced(std::span<const double> dM, std::span<double> out) {
@@ -287,23 +79,23 @@ void ViscousSolver::applyReduced(std::span<const double> dM, std::span<double> o
   std::vector<double>& r = productMarch_;
   for (std::size_t j = 0; j < nt; ++j) {
     for (std::size_t i = 0; i < 3; ++i) {
-      double v = a_[j][i] * dUe[j];
+      double v = system_.a[j][i] * dUe[j];
       for (std::size_t u = 0; u < 2; ++u) {
         const int un = st_.up[j][u];
-        if (un >= 0) v += b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
+        if (un >= 0) v += system_.b[j][u][i] * dUe[static_cast<std::size_t>(un)];
       }
       r[3 * j + i] = v;
     }
   }
-  marchSolve(r);
+  marchSolve(st_, system_, r);
   double dsst = 0.0;
   double dK = 0.0;
   for (std::size_t j = 0; j < nt; ++j) {
-    dsst += dsdM_[j] * dM[j];
-    dK += dKdM_[j] * dM[j];
+    dsst += system_.dsdM[j] * dM[j];
+    dK += system_.dKdM[j] * dM[j];
   }
   for (std::size_t j = 0; j < nt; ++j)
-    out[j] = dM[j] + r[3 * j + 2] + ps_[3 * j + 2] * dsst + pK_[3 * j + 2] * dK;
+    out[j] = dM[j] + r[3 * j + 2] + system_.ps[3 * j + 2] * dsst + system_.pK[3 * j + 2] * dK;
 }
 
 void ViscousSolver::buildReduced() {
@@ -332,7 +124,7 @@ void ViscousSolver::buildReduced() {
     const double* Fj = &F_[j * nt];
     for (std::size_t i = 0; i < 3; ++i) {
       double* row = Y + i * nt;
-      const double aj = a_[j][i];
+      const double aj = system_.a[j][i];
       for (std::size_t l = 0; l < nt; ++l) row[l] = aj * Fj[l];
     }
     for (std::size_t u = 0; u < 2; ++u) {
@@ -342,10 +134,10 @@ void ViscousSolver::buildReduced() {
       assert(us == 0 || us == previous);
       const double* Yu = slab(us == 0 ? 2 : previousSlab);
       const double* Fu = &F_[us * nt];
-      const M3& B = B_[j][u];
+      const M3& B = system_.B[j][u];
       for (std::size_t i = 0; i < 3; ++i) {
         double* row = Y + i * nt;
-        const double bu = b_[j][u][i];
+        const double bu = system_.b[j][u][i];
         const double b0 = B[3 * i];
         const double b1 = B[3 * i + 1];
         const double b2 = B[3 * i + 2];
@@ -353,7 +145,7 @@ void ViscousSolver::buildReduced() {
           row[l] += bu * Fu[l] - (b0 * Yu[l] + b1 * Yu[nt + l] + b2 * Yu[2 * nt + l]);
       }
     }
-    const M3& A = Ainv_[j];
+    const M3& A = system_.Ainv[j];
     double* y0 = Y;
     double* y1 = Y + nt;
     double* y2 = Y + 2 * nt;
@@ -365,11 +157,11 @@ void ViscousSolver::buildReduced() {
       y1[l] = A[3] * r0 + A[4] * r1 + A[5] * r2;
       y2[l] = A[6] * r0 + A[7] * r1 + A[8] * r2;
     }
-    const double ps = ps_[3 * j + 2];
-    const double pk = pK_[3 * j + 2];
+    const double ps = system_.ps[3 * j + 2];
+    const double pk = system_.pK[3 * j + 2];
     const int row = static_cast<int>(j);
     for (std::size_t l = 0; l < nt; ++l)
-      S_.at(row, static_cast<int>(l)) = y2[l] + ps * dsdM_[l] + pk * dKdM_[l];
+      S_.at(row, static_cast<int>(l)) = y2[l] + ps * system_.dsdM[l] + pk * system_.dKdM[l];
     S_.at(row, row) += 1.0;
     previous = j;
     previousSlab = own;
@@ -450,26 +242,27 @@ bool ViscousSolver::linearise(double re) {
   }
   // The discrete choices held (frozen_): transition stays in its intervals.
   if (!frozen_ && assignRegimes(re, options_, st_)) edgeSpeeds();
-  assemble(re);
-  if (!assembleOk_) return false;
-  shiftSensitivity(re);
+  assemble(st_, re, options_, panel_.geometry().trailingEdgeGap, system_);
+  if (!system_.ok) return false;
+  shiftSensitivity(st_, re, options_, system_);
   const auto nt = static_cast<std::size_t>(st_.nt);
   const Matrix& D = mass_.D();
   // g = E L^-1 (-R).
   for (std::size_t j = 0; j < nt; ++j)
-    for (std::size_t i = 0; i < 3; ++i) work_[3 * j + i] = -R_[j][i];
-  marchSolve(work_);
+    for (std::size_t i = 0; i < 3; ++i) work_[3 * j + i] = -system_.R[j][i];
+  marchSolve(st_, system_, work_);
   std::vector<double>& g = work2_;
   for (std::size_t j = 0; j < nt; ++j) g[j] = work_[3 * j + 2];
   // The stagnation point's arc length and speed gradient K (which sets the first stations'
   // speeds) follow the mass defects; their columns through L^-1.
-  stagnationSensitivity(panel_.geometry(), D, st_.q, st_.sign, st_.stagnation, dsdM_, dKdM_);
+  stagnationSensitivity(panel_.geometry(), D, st_.q, st_.sign, st_.stagnation, system_.dsdM,
+                        system_.dKdM);
   for (std::size_t j = 0; j < nt; ++j)
-    for (std::size_t i = 0; i < 3; ++i) ps_[3 * j + i] = rs_[j][i];
-  marchSolve(ps_);
+    for (std::size_t i = 0; i < 3; ++i) system_.ps[3 * j + i] = system_.rs[j][i];
+  marchSolve(st_, system_, system_.ps);
   for (std::size_t j = 0; j < nt; ++j)
-    for (std::size_t i = 0; i < 3; ++i) pK_[3 * j + i] = rK_[j][i];
-  marchSolve(pK_);
+    for (std::size_t i = 0; i < 3; ++i) system_.pK[3 * j + i] = system_.rK[j][i];
+  marchSolve(st_, system_, system_.pK);
   // The reduced system S dM = g.
   std::vector<double>& dM = reducedSolution_;
   if (!solveReduced(std::span<const double>(g.data(), nt), dM)) return false;
@@ -479,21 +272,22 @@ bool ViscousSolver::linearise(double re) {
   double dsst = 0.0;
   double dK = 0.0;
   for (std::size_t j = 0; j < nt; ++j) {
-    dsst += dsdM_[j] * dM[j];
-    dK += dKdM_[j] * dM[j];
+    dsst += system_.dsdM[j] * dM[j];
+    dK += system_.dKdM[j] * dM[j];
   }
   stepStagnation_ = dsst;
   for (std::size_t j = 0; j < nt; ++j) {
     for (std::size_t i = 0; i < 3; ++i) {
-      double r = -R_[j][i] - a_[j][i] * dUe[j] - rs_[j][i] * dsst - rK_[j][i] * dK;
+      double r = -system_.R[j][i] - system_.a[j][i] * dUe[j] - system_.rs[j][i] * dsst -
+                 system_.rK[j][i] * dK;
       for (std::size_t u = 0; u < 2; ++u) {
         const int un = st_.up[j][u];
-        if (un >= 0) r -= b_[j][u][i] * dUe[static_cast<std::size_t>(un)];
+        if (un >= 0) r -= system_.b[j][u][i] * dUe[static_cast<std::size_t>(un)];
       }
       dx_[3 * j + i] = r;
     }
   }
-  marchSolve(dx_);
+  marchSolve(st_, system_, dx_);
   return true;
 }
 
@@ -786,7 +580,7 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
   frozen_ = true;
   if (!linearise(re)) return std::nullopt;
   const auto nt = static_cast<std::size_t>(st_.nt);
-  const std::vector<std::array<double, 3>> r0 = R_;
+  const std::vector<std::array<double, 3>> r0 = system_.R;
   const std::vector<double> dx = dx_;
   const std::vector<double> c0 = st_.c, theta0 = st_.theta, m0 = st_.M;
   LinearisationCheck check;
@@ -807,10 +601,10 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
     if (!locateStagnation(panel_.geometry(), st_.q, st_.n, st_.haveState, frozen_, st_.stagnation))
       return false;
     splitSurfaces(panel_.geometry(), wake_, options_, st_);
-    assemble(re);
-    r = R_;
+    assemble(st_, re, options_, panel_.geometry().trailingEdgeGap, system_);
+    r = system_.R;
     sst = st_.stagnation.s;
-    return assembleOk_;
+    return system_.ok;
   };
   std::vector<std::array<double, 3>> rPlus, rMinus;
   double sPlus = 0.0;
@@ -904,7 +698,7 @@ PointResult ViscousSolver::collect(double alphaDeg, double re) {
   const auto transitionX = [&](const Surface& s) {
     if (s.transition < 1) return 1.0;
     const auto k = static_cast<std::size_t>(s.transition);
-    const double xt = transitionS_[static_cast<std::size_t>(s.nodes[k])];
+    const double xt = system_.transitionS[static_cast<std::size_t>(s.nodes[k])];
     const double w = std::clamp((xt - s.x[k - 1]) / (s.x[k] - s.x[k - 1]), 0.0, 1.0);
     // At the trailing-edge node the layer is laminar all along: 1, not the node's x
     // (which the contour's rounding puts a few 1e-8 off 1).

@@ -19,6 +19,7 @@
 #include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
 #include "coupled/krylov.h"
+#include "coupled/newton_system.h"
 #include "coupled/panel_method.h"
 #include "coupled/point_results.h"
 #include "coupled/stations.h"
@@ -92,10 +93,6 @@ class ViscousSolver {
   bool linearise(double re);
   // The damped update by dx_ and the RMS change of kNewtonTolerance.
   bool update(double& rms);
-  void assemble(double re);
-  // rs_ = dR/d(stagnation shift) of every node.
-  void shiftSensitivity(double re);
-  void marchSolve(std::vector<double>& rhs) const;
   // out = S dM, S the reduced matrix of the present Newton system, without forming S.
   void applyReduced(std::span<const double> dM, std::span<double> out);
   // S_ = the reduced matrix of the present Newton system.
@@ -118,7 +115,6 @@ class ViscousSolver {
   std::optional<KarmanTsien> kt_;
   double alpha_ = 0.0;  // [rad]
   double reynolds_ = 0.0;
-  bool assembleOk_ = true;
   bool frozen_ = false;  // discrete choices held (see kFreezeIteration)
 
   // The state of the last converged point, the start of warm solutions.
@@ -132,13 +128,7 @@ class ViscousSolver {
   };
   WarmState lastConverged_;
 
-  // Newton system: per node residual R (3), own block A (3x3, inverted), upstream blocks
-  // B (up to two upstream nodes), dR/dUe of own node (a) and of the upstream nodes (b).
-  std::vector<std::array<double, 3>> R_;
-  std::vector<std::array<double, 9>> Ainv_;
-  std::vector<std::array<std::array<double, 9>, 2>> B_;
-  std::vector<std::array<double, 3>> a_;
-  std::vector<std::array<std::array<double, 3>, 2>> b_;
+  NewtonSystem system_;
   std::vector<double> F_;    // dUe_i/dM_j, row-major nt x nt
   Matrix S_;                 // reduced matrix I + P F + ..., nt x nt
   LuFactorization factors_;  // of S_ as last built
@@ -159,14 +149,7 @@ class ViscousSolver {
   std::vector<double> signedMass_;       // sign_j times a mass defect (change), per node
   std::vector<double> productMarch_;     // L^-1 C F dM inside a product with S
   std::vector<double> work_, work2_, dx_;
-  std::vector<std::array<double, 3>> rs_;  // dR/d(stagnation arc length)
-  std::vector<double> ps_;                 // L^-1 rs_
-  std::vector<double> dsdM_;               // d(stagnation arc length)/dM
-  std::vector<std::array<double, 3>> rK_;  // dR/d(stagnation speed gradient K)
-  std::vector<double> pK_;                 // L^-1 rK_
-  std::vector<double> dKdM_;               // dK/dM
-  std::vector<double> transitionS_;        // per node: transition arc length of its interval
-  double stepStagnation_ = 0.0;            // d(stagnation arc length) of the step dx_ [chord]
+  double stepStagnation_ = 0.0;  // d(stagnation arc length) of the step dx_ [chord]
 };
 
 // Runs a whole analysis of one point from a contour (chord fractions, Selig order), for
