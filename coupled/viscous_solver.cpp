@@ -49,19 +49,13 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
       panel_(geometry),
       st_(panel_.nodes(), wakeNodeCount(panel_.geometry().N, WakeOptions{})),
       mass_(panel_, st_.nw),
-      system_(st_.nt) {
+      system_(st_.nt),
+      reduced_(st_.nt) {
   if (options_.mach > 0.0) kt_.emplace(std::min(options_.mach, kMaxMach));
   const auto nt = static_cast<std::size_t>(st_.nt);
   wake_.X.resize(static_cast<std::size_t>(st_.nw));
-  F_.resize(nt * nt);
-  S_ = Matrix(st_.nt, st_.nt);
-  factors_ = LuFactorization(st_.nt);
-  krylov_ = Gmres(st_.nt, kKrylovIterations);
-  slabs_.resize(9 * nt);
   signedMass_.resize(nt);
   reducedSolution_.resize(nt);
-  productSpeeds_.resize(nt);
-  productMarch_.resize(3 * nt);
   work_.resize(3 * nt);
   work2_.resize(3 * nt);
   dx_.resize(3 * nt);
@@ -69,154 +63,6 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
 
 void ViscousSolver::edgeSpeeds() {
   coupled::edgeSpeeds(mass_.D(), kt_, st_);
-}
-
-void ViscousSolver::applyReduced(std::span<const double> dM, std::span<double> out) {
-  // S dM = dM + E L^-1 C (F dM) + p_s (dsst/dM . dM) + p_K (dK/dM . dM).
-  const auto nt = static_cast<std::size_t>(st_.nt);
-  std::vector<double>& dUe = productSpeeds_;
-  speedChange(mass_.D(), st_, dM, dUe, signedMass_);
-  std::vector<double>& r = productMarch_;
-  for (std::size_t j = 0; j < nt; ++j) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      double v = system_.a[j][i] * dUe[j];
-      for (std::size_t u = 0; u < 2; ++u) {
-        const int un = st_.up[j][u];
-        if (un >= 0) v += system_.b[j][u][i] * dUe[static_cast<std::size_t>(un)];
-      }
-      r[3 * j + i] = v;
-    }
-  }
-  marchSolve(st_, system_, r);
-  double dsst = 0.0;
-  double dK = 0.0;
-  for (std::size_t j = 0; j < nt; ++j) {
-    dsst += system_.dsdM[j] * dM[j];
-    dK += system_.dKdM[j] * dM[j];
-  }
-  for (std::size_t j = 0; j < nt; ++j)
-    out[j] = dM[j] + r[3 * j + 2] + system_.ps[3 * j + 2] * dsst + system_.pK[3 * j + 2] * dK;
-}
-
-void ViscousSolver::buildReduced() {
-  // S = I + E L^-1 C F + p_s (dsst/dM)^T + p_K (dK/dM)^T. Y = L^-1 (C F), 3 rows of nt
-  // values per node, by one march over all columns at once: node j in march order takes
-  //   Y_j = A_j^-1 (a_j F_j + sum_u b_ju F_u - sum_u B_ju Y_u)   (u its upstream nodes),
-  // F_j the row of F. Only the preceding node's rows are live, and the upper trailing-edge
-  // node's (node 0) for the wake's first node: three slabs of 3 nt values.
-  const auto nt = static_cast<std::size_t>(st_.nt);
-  const Matrix& D = mass_.D();
-  // F row by row: F_ij = (dUe_i/dq_i) D_ij sign_j.
-  for (std::size_t j = 0; j < nt; ++j) {
-    const double* col = D.column(static_cast<int>(j));
-    const double sj = st_.sign[j];
-    for (std::size_t i = 0; i < nt; ++i) F_[i * nt + j] = st_.dUedQ[i] * col[i] * sj;
-  }
-  const auto slab = [&](std::size_t k) { return &slabs_[k * 3 * nt]; };
-  // The node before the present one in march order (nt: none), for the check that every
-  // upstream node is it or node 0.
-  [[maybe_unused]] std::size_t previous = nt;
-  std::size_t previousSlab = 0;
-  for (std::size_t p = 0; p < nt; ++p) {
-    const auto j = static_cast<std::size_t>(st_.order[p]);
-    const std::size_t own = j == 0 ? 2 : p % 2;
-    double* Y = slab(own);
-    const double* Fj = &F_[j * nt];
-    for (std::size_t i = 0; i < 3; ++i) {
-      double* row = Y + i * nt;
-      const double aj = system_.a[j][i];
-      for (std::size_t l = 0; l < nt; ++l) row[l] = aj * Fj[l];
-    }
-    for (std::size_t u = 0; u < 2; ++u) {
-      const int un = st_.up[j][u];
-      if (un < 0) continue;
-      const auto us = static_cast<std::size_t>(un);
-      assert(us == 0 || us == previous);
-      const double* Yu = slab(us == 0 ? 2 : previousSlab);
-      const double* Fu = &F_[us * nt];
-      const M3& B = system_.B[j][u];
-      for (std::size_t i = 0; i < 3; ++i) {
-        double* row = Y + i * nt;
-        const double bu = system_.b[j][u][i];
-        const double b0 = B[3 * i];
-        const double b1 = B[3 * i + 1];
-        const double b2 = B[3 * i + 2];
-        for (std::size_t l = 0; l < nt; ++l)
-          row[l] += bu * Fu[l] - (b0 * Yu[l] + b1 * Yu[nt + l] + b2 * Yu[2 * nt + l]);
-      }
-    }
-    const M3& A = system_.Ainv[j];
-    double* y0 = Y;
-    double* y1 = Y + nt;
-    double* y2 = Y + 2 * nt;
-    for (std::size_t l = 0; l < nt; ++l) {
-      const double r0 = y0[l];
-      const double r1 = y1[l];
-      const double r2 = y2[l];
-      y0[l] = A[0] * r0 + A[1] * r1 + A[2] * r2;
-      y1[l] = A[3] * r0 + A[4] * r1 + A[5] * r2;
-      y2[l] = A[6] * r0 + A[7] * r1 + A[8] * r2;
-    }
-    const double ps = system_.ps[3 * j + 2];
-    const double pk = system_.pK[3 * j + 2];
-    const int row = static_cast<int>(j);
-    for (std::size_t l = 0; l < nt; ++l)
-      S_.at(row, static_cast<int>(l)) = y2[l] + ps * system_.dsdM[l] + pk * system_.dKdM[l];
-    S_.at(row, row) += 1.0;
-    previous = j;
-    previousSlab = own;
-  }
-}
-
-void ViscousSolver::keepFactors() {
-  if (kept_.generation != factorGeneration_) {
-    kept_.factors = factors_;
-    kept_.generation = factorGeneration_;
-  }
-  kept_.have = haveFactors_;
-  kept_.refresh = refreshFactors_;
-}
-
-void ViscousSolver::startFactors(bool warm) {
-  if (!warm) {
-    haveFactors_ = false;
-    refreshFactors_ = false;
-    return;
-  }
-  if (kept_.generation != factorGeneration_) {
-    factors_ = kept_.factors;
-    factorGeneration_ = kept_.generation;
-  }
-  haveFactors_ = kept_.have;
-  refreshFactors_ = kept_.refresh;
-}
-
-bool ViscousSolver::solveReduced(std::span<const double> g, std::span<double> dM) {
-  // The factors of an earlier S (an earlier iteration's or point's) precondition GMRES on
-  // the present S: an iteration costs one product and one substitution, O(N^2), instead of
-  // the O(N^3) build and factorisation. Solved to kKrylovTolerance the step is Newton's own
-  // (the iterations and the converged states are those of the direct solution); when GMRES
-  // does not get there in kKrylovIterations products, S is built and factored anew, and
-  // so it is at the next step after a solve that needed more than kKrylovRefresh.
-  if (haveFactors_ && !refreshFactors_) {
-    const KrylovResult k = krylov_.solve(
-        [&](std::span<const double> in, std::span<double> out) { applyReduced(in, out); },
-        [&](std::span<const double> in, std::span<double> out) {
-          std::copy(in.begin(), in.end(), out.begin());
-          factors_.solve(out);
-        },
-        g, dM, kKrylovTolerance);
-    refreshFactors_ = k.iterations > kKrylovRefresh;
-    if (k.status == KrylovStatus::kConverged) return true;
-  }
-  refreshFactors_ = false;
-  buildReduced();
-  ++factorGeneration_;
-  haveFactors_ = factors_.factor(S_) == LuStatus::kOk;
-  if (!haveFactors_) return false;
-  std::copy(g.begin(), g.end(), dM.begin());
-  factors_.solve(dM);
-  return std::all_of(dM.begin(), dM.end(), finite);
 }
 
 bool ViscousSolver::newtonStep(double re, double& rms) {
@@ -265,7 +111,8 @@ bool ViscousSolver::linearise(double re) {
   marchSolve(st_, system_, system_.pK);
   // The reduced system S dM = g.
   std::vector<double>& dM = reducedSolution_;
-  if (!solveReduced(std::span<const double>(g.data(), nt), dM)) return false;
+  if (!reduced_.solve({mass_.D(), st_, system_}, std::span<const double>(g.data(), nt), dM))
+    return false;
   // dUe = F dM, then the full update by one more march.
   std::vector<double>& dUe = work_;
   speedChange(mass_.D(), st_, dM, dUe, signedMass_);
@@ -415,7 +262,7 @@ bool ViscousSolver::start(double alpha, double re, bool warm) {
     std::fill(st_.M.begin(), st_.M.end(), 0.0);
     st_.haveState = false;
   }
-  startFactors(useState);
+  reduced_.startFactors(useState);
   // Stagnation point from the coupled speeds of the present state.
   for (std::size_t i = 0; i < st_.sign.size(); ++i) st_.sign[i] = 1.0;
   const int stagnationBefore = st_.stagnation.node;
@@ -561,7 +408,7 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
     w.upperTransition = st_.upper.transition;
     w.lowerTransition = st_.lower.transition;
     w.valid = true;
-    keepFactors();
+    reduced_.keepFactors();
   }
   return out;
 }

@@ -18,10 +18,10 @@
 #include "coupled/compressibility.h"
 #include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
-#include "coupled/krylov.h"
 #include "coupled/newton_system.h"
 #include "coupled/panel_method.h"
 #include "coupled/point_results.h"
+#include "coupled/reduced_system.h"
 #include "coupled/stations.h"
 #include "coupled/wake.h"
 
@@ -39,16 +39,6 @@ constexpr int kFreezeIteration = 12;
 // An iteration whose best RMS change has not halved for this many iterations stops early
 // (reported not converged): it would use up kMaxNewtonIterations to the same end.
 constexpr int kStallIterations = 25;
-// The reduced system of a Newton step is solved by GMRES preconditioned with the factors
-// of an earlier S to this relative residual, in at most kKrylovIterations products;
-// otherwise S is factored anew. 1e-12: the Newton iterations of the validation polars
-// stay those of the direct solution (1e-10 already changed a point that converged in its
-// 50th iteration); 20 products: about the cost of a new factorisation.
-constexpr double kKrylovTolerance = 1.0e-12;
-constexpr int kKrylovIterations = 20;
-// A solve that needed more products than this has a preconditioner too far behind the
-// iteration: the next step factors S anew instead of trying GMRES first.
-constexpr int kKrylovRefresh = 16;
 
 // One airfoil, repanelled once: the panel system is factored at construction; each call
 // of solve() traces the wake, builds the mass-influence matrix and runs the Newton solution.
@@ -93,17 +83,6 @@ class ViscousSolver {
   bool linearise(double re);
   // The damped update by dx_ and the RMS change of kNewtonTolerance.
   bool update(double& rms);
-  // out = S dM, S the reduced matrix of the present Newton system, without forming S.
-  void applyReduced(std::span<const double> dM, std::span<double> out);
-  // S_ = the reduced matrix of the present Newton system.
-  void buildReduced();
-  // dM = S^-1 g; false when S is singular or not finite.
-  bool solveReduced(std::span<const double> g, std::span<double> dM);
-  // The preconditioner is part of the warm state: a converged point keeps its factors, a
-  // warm start begins with the kept ones (so its steps, to GMRES's last bits, do not
-  // depend on the calls in between), a cold start with none.
-  void keepFactors();
-  void startFactors(bool warm);
   PointResult collect(double alphaDeg, double re);
 
   CoupledOptions options_;
@@ -129,25 +108,9 @@ class ViscousSolver {
   WarmState lastConverged_;
 
   NewtonSystem system_;
-  std::vector<double> F_;    // dUe_i/dM_j, row-major nt x nt
-  Matrix S_;                 // reduced matrix I + P F + ..., nt x nt
-  LuFactorization factors_;  // of S_ as last built
-  bool haveFactors_ = false;
-  bool refreshFactors_ = false;  // the next step factors S anew (see kKrylovRefresh)
-  long factorGeneration_ = 0;    // factorisations done (or the kept one's, restored)
-  struct KeptFactors {
-    LuFactorization factors;
-    bool have = false;
-    bool refresh = false;
-    long generation = -1;  // factorGeneration_ when `factors` was copied
-  };
-  KeptFactors kept_;  // of the last converged point
-  Gmres krylov_;
-  std::vector<double> slabs_;            // 3 x (3 x nt): rows of L^-1 C F while building S_
+  ReducedSystem reduced_;
   std::vector<double> reducedSolution_;  // dM
-  std::vector<double> productSpeeds_;    // F dM inside a product with S
   std::vector<double> signedMass_;       // sign_j times a mass defect (change), per node
-  std::vector<double> productMarch_;     // L^-1 C F dM inside a product with S
   std::vector<double> work_, work2_, dx_;
   double stepStagnation_ = 0.0;  // d(stagnation arc length) of the step dx_ [chord]
 };
