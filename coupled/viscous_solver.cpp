@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "coupled/layer_assembly.h"
+#include "coupled/newton_update.h"
 #include "coupled/starting_state.h"
 #include "coupled/transition.h"
 
@@ -30,13 +31,6 @@ namespace {
 // A held transition is accepted only while N at the last laminar station stays within this
 // of ncrit [N units]; see solve.
 constexpr double kHeldOvershoot = 1.0;
-constexpr double kMinShapeLaminar = kMinHkLaminar;
-constexpr double kMinShapeTurbulent = kMinHkTurbulent;
-constexpr double kMaxRelativeDecrease = 0.3;  // Newton damping: theta, M, sqrt(C_tau)
-constexpr double kMaxRelativeIncrease = 0.5;
-constexpr double kMaxAmplificationChange = 2.0;  // Newton damping of N
-constexpr double kMinDampedSpeed = 0.05;         // speeds below this (stagnation) are not damped
-constexpr int kStagnationStations = 2;           // see the damping in newtonStep
 
 bool finite(double v) {
   return std::isfinite(v);
@@ -50,15 +44,10 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
       st_(panel_.nodes(), wakeNodeCount(panel_.geometry().N, WakeOptions{})),
       mass_(panel_, st_.nw),
       system_(st_.nt),
-      reduced_(st_.nt) {
+      reduced_(st_.nt),
+      step_(st_.nt) {
   if (options_.mach > 0.0) kt_.emplace(std::min(options_.mach, kMaxMach));
-  const auto nt = static_cast<std::size_t>(st_.nt);
   wake_.X.resize(static_cast<std::size_t>(st_.nw));
-  signedMass_.resize(nt);
-  reducedSolution_.resize(nt);
-  work_.resize(3 * nt);
-  work2_.resize(3 * nt);
-  dx_.resize(3 * nt);
 }
 
 void ViscousSolver::edgeSpeeds() {
@@ -67,17 +56,16 @@ void ViscousSolver::edgeSpeeds() {
 
 bool ViscousSolver::newtonStep(double re, double& rms) {
   if (!linearise(re)) return false;
-  return update(rms);
+  return dampedUpdate(step_, st_, rms);
 }
 
 bool ViscousSolver::linearise(double re) {
+  const AirfoilGeometry& g = panel_.geometry();
   // Place the stagnation point where the coupled speed changes sign.
   edgeSpeeds();
   const int before = st_.stagnation.node;
-  if (!locateStagnation(panel_.geometry(), st_.q, st_.n, st_.haveState, frozen_, st_.stagnation)) {
-    return false;
-  }
-  splitSurfaces(panel_.geometry(), wake_, options_, st_);
+  if (!locateStagnation(g, st_.q, st_.n, st_.haveState, frozen_, st_.stagnation)) return false;
+  splitSurfaces(g, wake_, options_, st_);
   // Inside its panel the stagnation point moves with the Newton system (its arc length and
   // the speed gradient K are linearised below, with the first stations' mass defects held):
   // nothing to adjust. (Rescaling those mass defects to the new K x after each step, as
@@ -88,148 +76,10 @@ bool ViscousSolver::linearise(double re) {
   }
   // The discrete choices held (frozen_): transition stays in its intervals.
   if (!frozen_ && assignRegimes(re, options_, st_)) edgeSpeeds();
-  assemble(st_, re, options_, panel_.geometry().trailingEdgeGap, system_);
+  assemble(st_, re, options_, g.trailingEdgeGap, system_);
   if (!system_.ok) return false;
   shiftSensitivity(st_, re, options_, system_);
-  const auto nt = static_cast<std::size_t>(st_.nt);
-  const Matrix& D = mass_.D();
-  // g = E L^-1 (-R).
-  for (std::size_t j = 0; j < nt; ++j)
-    for (std::size_t i = 0; i < 3; ++i) work_[3 * j + i] = -system_.R[j][i];
-  marchSolve(st_, system_, work_);
-  std::vector<double>& g = work2_;
-  for (std::size_t j = 0; j < nt; ++j) g[j] = work_[3 * j + 2];
-  // The stagnation point's arc length and speed gradient K (which sets the first stations'
-  // speeds) follow the mass defects; their columns through L^-1.
-  stagnationSensitivity(panel_.geometry(), D, st_.q, st_.sign, st_.stagnation, system_.dsdM,
-                        system_.dKdM);
-  for (std::size_t j = 0; j < nt; ++j)
-    for (std::size_t i = 0; i < 3; ++i) system_.ps[3 * j + i] = system_.rs[j][i];
-  marchSolve(st_, system_, system_.ps);
-  for (std::size_t j = 0; j < nt; ++j)
-    for (std::size_t i = 0; i < 3; ++i) system_.pK[3 * j + i] = system_.rK[j][i];
-  marchSolve(st_, system_, system_.pK);
-  // The reduced system S dM = g.
-  std::vector<double>& dM = reducedSolution_;
-  if (!reduced_.solve({mass_.D(), st_, system_}, std::span<const double>(g.data(), nt), dM))
-    return false;
-  // dUe = F dM, then the full update by one more march.
-  std::vector<double>& dUe = work_;
-  speedChange(mass_.D(), st_, dM, dUe, signedMass_);
-  double dsst = 0.0;
-  double dK = 0.0;
-  for (std::size_t j = 0; j < nt; ++j) {
-    dsst += system_.dsdM[j] * dM[j];
-    dK += system_.dKdM[j] * dM[j];
-  }
-  stepStagnation_ = dsst;
-  for (std::size_t j = 0; j < nt; ++j) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      double r = -system_.R[j][i] - system_.a[j][i] * dUe[j] - system_.rs[j][i] * dsst -
-                 system_.rK[j][i] * dK;
-      for (std::size_t u = 0; u < 2; ++u) {
-        const int un = st_.up[j][u];
-        if (un >= 0) r -= system_.b[j][u][i] * dUe[static_cast<std::size_t>(un)];
-      }
-      dx_[3 * j + i] = r;
-    }
-  }
-  marchSolve(st_, system_, dx_);
-  return true;
-}
-
-bool ViscousSolver::update(double& rms) {
-  const auto nt = static_cast<std::size_t>(st_.nt);
-  const std::vector<double>& dUe = work_;
-  // The floor of H = M / (ue theta) in the update below.
-  const auto shapeFloor = [&](std::size_t j) {
-    return j >= static_cast<std::size_t>(st_.n) ? kMinHkWake
-           : st_.regime[j] == Regime::kLaminar  ? kMinShapeLaminar
-                                                : kMinShapeTurbulent;
-  };
-  // Damping: one factor for the whole step keeps theta, M and sqrt(C_tau) positive and
-  // limits N's change (Drela & Giles 1987).
-  double relax = 1.0;
-  double sum = 0.0;
-  const auto limitRelative = [&](double d, double v) {
-    const double r = d / v;
-    if (r < -kMaxRelativeDecrease) relax = std::min(relax, -kMaxRelativeDecrease / r);
-    if (r > kMaxRelativeIncrease) relax = std::min(relax, kMaxRelativeIncrease / r);
-    return r;
-  };
-  // The edge speeds are held to the same relative bounds: near the trailing edge and in
-  // the first wake intervals they react strongly to the mass defects, and a full step can
-  // reverse them.
-  for (std::size_t j = 0; j < nt; ++j)
-    if (st_.ue[j] > kMinDampedSpeed) limitRelative(dUe[j], st_.ue[j]);
-  // Nor do theta and M of the kStagnationStations stations on each side of the stagnation
-  // point: both are tiny there (M grows as K x from it), their relative changes are large
-  // whenever the stagnation point moves, and they would hold the whole step to a few per
-  // cent of Newton's; they are clipped on their own below.
-  const auto nearStagnation = [&](std::size_t j) {
-    const int i = static_cast<int>(j);
-    return i > st_.stagnation.node - kStagnationStations &&
-           i <= st_.stagnation.node + kStagnationStations;
-  };
-  for (std::size_t j = 0; j < nt; ++j) {
-    const double rt = nearStagnation(j) ? dx_[3 * j + 1] / st_.theta[j]
-                                        : limitRelative(dx_[3 * j + 1], st_.theta[j]);
-    // A station held at the H floor (below) whose change would take it further below is
-    // at a bound of the closures: the floor, not this change, is its update, and the
-    // change does not measure how far the iteration is from its solution.
-    const bool intoFloor = dx_[3 * j + 2] < 0.0 && st_.atShapeFloor[j] != 0;
-    double rm = nearStagnation(j) ? dx_[3 * j + 2] / std::max(st_.M[j], 1e-12)
-                                  : limitRelative(dx_[3 * j + 2], std::max(st_.M[j], 1e-12));
-    if (intoFloor) rm = 0.0;
-    st_.stationChange[j] = std::max(std::abs(rt), std::abs(rm));
-    double rc;
-    // N and sqrt(C_tau) do not set the global factor: they act on the edge speeds only
-    // through transition and dissipation, and a large change asked at a single station
-    // (a transition interval with little amplification) would stall the whole step;
-    // each is clipped on its own below.
-    if (st_.regime[j] == Regime::kLaminar)
-      rc = std::clamp(dx_[3 * j], -10.0, 10.0) / 10.0;
-    else
-      rc = std::clamp(dx_[3 * j] / st_.c[j], -1.0, 1.0);
-    sum += rt * rt + rm * rm + rc * rc;
-  }
-  rms = std::sqrt(sum / (3.0 * static_cast<double>(nt)));
-  if (!finite(rms)) {
-    return false;
-  }
-  // The step is taken at that factor, each variable's change then clipped to the same
-  // bounds (the variables kept out of the factor above).
-  const double step = relax;
-  const auto firstUpper = static_cast<std::size_t>(st_.upper.nodes[0]);
-  const auto firstLower = static_cast<std::size_t>(st_.lower.nodes[0]);
-  for (std::size_t j = 0; j < nt; ++j) {
-    const auto clipped = [&](double v, double d) {
-      return std::clamp(v + step * d, (1.0 - kMaxRelativeDecrease) * v,
-                        (1.0 + kMaxRelativeIncrease) * v);
-    };
-    st_.theta[j] = clipped(st_.theta[j], dx_[3 * j + 1]);
-    st_.M[j] = clipped(st_.M[j], dx_[3 * j + 2]);
-    if (st_.regime[j] == Regime::kLaminar)
-      st_.c[j] = std::max(st_.c[j] + std::clamp(step * dx_[3 * j], -kMaxAmplificationChange,
-                                                kMaxAmplificationChange),
-                          0.0);
-    else
-      st_.c[j] = clipped(st_.c[j], dx_[3 * j]);
-    // H = M / (ue theta) kept above the closures' floor: below it the closures hold Hk
-    // at the floor, M drops out of them, and the Newton changes of M run away. The speed
-    // is the larger of the present one and the one this step leads to (linearised,
-    // ue + step dUe); the first station on each side uses its own speed K x. (A floor
-    // from the inviscid speed, as was used, undid the Newton steps near the stagnation
-    // point at high angles, where the coupled stagnation point lies well away from the
-    // inviscid one, and the iteration stood still with a constant change.)
-    const double hFloor = shapeFloor(j);
-    double speed = std::max(st_.ue[j], st_.ue[j] + step * dUe[j]);
-    if (j == firstUpper) speed = st_.stagnation.gradient * st_.upper.x[0];
-    if (j == firstLower) speed = st_.stagnation.gradient * st_.lower.x[0];
-    st_.atShapeFloor[j] = speed > 0.0 && st_.M[j] < hFloor * st_.theta[j] * speed;
-    if (st_.atShapeFloor[j] != 0) st_.M[j] = hFloor * st_.theta[j] * speed;
-  }
-  return true;
+  return solveNewtonStep(g, mass_.D(), st_, system_, reduced_, step_);
 }
 
 bool ViscousSolver::start(double alpha, double re, bool warm) {
@@ -428,10 +278,10 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
   if (!linearise(re)) return std::nullopt;
   const auto nt = static_cast<std::size_t>(st_.nt);
   const std::vector<std::array<double, 3>> r0 = system_.R;
-  const std::vector<double> dx = dx_;
+  const std::vector<double> dx = step_.dx;
   const std::vector<double> c0 = st_.c, theta0 = st_.theta, m0 = st_.M;
   LinearisationCheck check;
-  check.stagnationPredicted = stepStagnation_;
+  check.stagnationPredicted = step_.stagnationChange;
   // Step length t: the largest relative change of theta or M along t dx is h.
   double largest = 0.0;
   for (std::size_t j = 0; j < nt; ++j)

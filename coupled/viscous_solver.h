@@ -18,6 +18,7 @@
 #include "coupled/compressibility.h"
 #include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
+#include "coupled/newton_step.h"
 #include "coupled/newton_system.h"
 #include "coupled/panel_method.h"
 #include "coupled/point_results.h"
@@ -78,11 +79,8 @@ class ViscousSolver {
   bool start(double alpha, double re, bool warm);
   void edgeSpeeds();
   bool newtonStep(double re, double& rms);
-  // The Newton step dx_ of the present state (work_: its dUe, stepStagnation_: its
-  // change of the stagnation arc length); false when the system cannot be formed.
+  // The Newton step step_ of the present state; false when the system cannot be formed.
   bool linearise(double re);
-  // The damped update by dx_ and the RMS change of kNewtonTolerance.
-  bool update(double& rms);
   PointResult collect(double alphaDeg, double re);
 
   CoupledOptions options_;
@@ -109,10 +107,7 @@ class ViscousSolver {
 
   NewtonSystem system_;
   ReducedSystem reduced_;
-  std::vector<double> reducedSolution_;  // dM
-  std::vector<double> signedMass_;       // sign_j times a mass defect (change), per node
-  std::vector<double> work_, work2_, dx_;
-  double stepStagnation_ = 0.0;  // d(stagnation arc length) of the step dx_ [chord]
+  NewtonStep step_;
 };
 
 // Runs a whole analysis of one point from a contour (chord fractions, Selig order), for
