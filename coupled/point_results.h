@@ -4,7 +4,14 @@
 // surfaces and the wake, friction drag by the skin-friction integral, total drag by
 // Squire & Young (ARC R&M 1838) at the wake's end, and the transition points.
 
+#include <optional>
+#include <span>
 #include <vector>
+
+#include "coupled/compressibility.h"
+#include "coupled/geometry.h"
+#include "coupled/stations.h"
+#include "coupled/wake.h"
 
 namespace coupled {
 
@@ -56,5 +63,22 @@ struct PointResult {
   std::vector<double> cpX;  // airfoil node abscissae 0..N [chord]
   std::vector<double> cp;   // pressure coefficient at the nodes
 };
+
+// What the results are taken from.
+struct ResultInputs {
+  const AirfoilGeometry& geometry;
+  const Wake& wake;                      // the wake traced for the angle
+  const std::optional<KarmanTsien>& kt;  // the compressibility correction, if any
+  const Stations& st;                    // the final state, edge speeds up to date
+  std::span<const double> transitionS;   // transition arc length of each interval [chord]
+  double mach = 0.0;                     // free-stream Mach number
+};
+
+// The results of the state at angle alpha [rad] and Reynolds number re; status,
+// iterations and residual are left to the caller.
+PointResult collectResults(const ResultInputs& in, double alpha, double re);
+
+// Squire-Young drag from the wake's last node: CD = 2 theta Ue^((H + 5) / 2).
+double squireYoungDrag(double theta, double ue, double H);
 
 }  // namespace coupled

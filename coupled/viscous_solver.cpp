@@ -1,3 +1,15 @@
+// The coupled viscous-inviscid solution of one point (Drela & Giles, AIAA J. 25(10), 1987;
+// Drela 1989): the Newton iteration, its start and its end. The parts it drives, each in a
+// file of its own:
+//   stagnation_point  the stagnation point on the contour and its linearisation
+//   stations          the surfaces and the wake, the node state, the edge speeds
+//   starting_state    the initial march, the initial wake, restarts
+//   transition        regimes and the placement of transition
+//   layer_assembly    the boundary-layer residuals and their blocks (the Newton system)
+//   newton_step       the step by elimination, with reduced_system (the coupled system)
+//   newton_update     the damped update
+//   point_results     forces, drag, distributions and transition points
+
 #include "coupled/viscous_solver.h"
 
 #include <algorithm>
@@ -7,6 +19,7 @@
 
 #include "coupled/layer_assembly.h"
 #include "coupled/newton_update.h"
+#include "coupled/stagnation_point.h"
 #include "coupled/starting_state.h"
 #include "coupled/transition.h"
 
@@ -24,16 +37,21 @@ namespace coupled {
 // and then dx = L^-1 (-R - C F dM). A product S v costs one product with D and one march,
 // O(N^2); forming S (one march of L^-1 over all N columns of C F) 24 N^2 multiply-adds
 // and its LU N^3/3: about 1/50 of an LU of the full 3N x 3N Jacobian. Most steps solve S
-// by GMRES on products, preconditioned with the factors of an earlier S (solveReduced).
+// by GMRES on products, preconditioned with the factors of an earlier S
+// (ReducedSystem::solve).
 
 namespace {
 
 // A held transition is accepted only while N at the last laminar station stays within this
-// of ncrit [N units]; see solve.
+// of ncrit [N units]; see ViscousSolver::acceptHeldChoices.
 constexpr double kHeldOvershoot = 1.0;
 
-bool finite(double v) {
-  return std::isfinite(v);
+bool finiteState(const Stations& st) {
+  bool finite = true;
+  for (std::size_t j = 0; j < static_cast<std::size_t>(st.nt); ++j)
+    finite = finite && std::isfinite(st.c[j]) && std::isfinite(st.theta[j]) &&
+             std::isfinite(st.M[j]) && st.theta[j] > 0.0 && st.M[j] > 0.0;
+  return finite;
 }
 
 }  // namespace
@@ -52,6 +70,71 @@ ViscousSolver::ViscousSolver(const AirfoilGeometry& geometry, const CoupledOptio
 
 void ViscousSolver::edgeSpeeds() {
   coupled::edgeSpeeds(mass_.D(), kt_, st_);
+}
+
+bool ViscousSolver::startState(bool useState) {
+  if (useState) {
+    // The last converged state, whatever the calls in between did.
+    const WarmState& w = lastConverged_;
+    st_.c = w.c;
+    st_.theta = w.theta;
+    st_.M = w.M;
+    st_.regime = w.regime;
+    st_.stagnation.node = w.stagnation;
+    st_.upper.transition = w.upperTransition;
+    st_.lower.transition = w.lowerTransition;
+    st_.haveState = true;
+  } else {
+    std::fill(st_.M.begin(), st_.M.end(), 0.0);
+    st_.haveState = false;
+  }
+  reduced_.startFactors(useState);
+  // Stagnation point from the coupled speeds of the present state.
+  for (std::size_t i = 0; i < st_.sign.size(); ++i) st_.sign[i] = 1.0;
+  std::vector<double> q = st_.qInv;
+  if (useState) {
+    // Signs of the previous split give m from M.
+    for (int j = 0; j < st_.nt; ++j)
+      st_.sign[static_cast<std::size_t>(j)] = j <= st_.stagnation.node ? -1.0 : 1.0;
+    edgeSpeeds();
+    q = st_.q;
+  }
+  return locateStagnation(panel_.geometry(), q, st_.n, st_.haveState, frozen_, st_.stagnation);
+}
+
+bool ViscousSolver::start(double alpha, double re, bool warm) {
+  alpha_ = alpha;
+  reynolds_ = re;
+  const AirfoilGeometry& g = panel_.geometry();
+  // A point solved again (a cold start after a failed warm one) keeps its wake and D.
+  if (influenceAlpha_ != alpha) {
+    traceWake(panel_, alpha, 1.0, wake_);
+    mass_.build(wake_);
+    influenceAlpha_ = alpha;
+  }
+  const auto n = static_cast<std::size_t>(st_.n);
+  std::vector<double> qa(n);
+  panel_.surfaceSpeed(alpha, qa);
+  for (std::size_t i = 0; i < n; ++i) st_.qInv[i] = qa[i];
+  for (std::size_t k = 0; k < static_cast<std::size_t>(st_.nw); ++k)
+    st_.qInv[n + k] = wake_.qInv[k];
+  const bool useState = warm && lastConverged_.valid;
+  const int stagnationBefore = useState ? lastConverged_.stagnation : st_.stagnation.node;
+  if (!startState(useState)) return false;
+  splitSurfaces(g, wake_, options_, st_);
+  edgeSpeeds();
+  if (!useState && !initialMarch(g, wake_, reynolds_, options_, st_)) return false;
+  if (useState && st_.stagnation.node != stagnationBefore) {
+    restartMovedStations(stagnationBefore, re, options_.mach, st_);
+    edgeSpeeds();
+  }
+  // The wake was traced anew for this angle: restart it from the trailing-edge states.
+  if (useState) restartWake(g, wake_, reynolds_, options_.mach, st_);
+  st_.haveState = true;
+  std::fill(st_.atShapeFloor.begin(), st_.atShapeFloor.end(), 0);
+  std::fill(st_.laminarRate.begin(), st_.laminarRate.end(), -1.0);
+  std::fill(st_.stationChange.begin(), st_.stationChange.end(), 1.0);
+  return true;
 }
 
 bool ViscousSolver::newtonStep(double re, double& rms) {
@@ -82,88 +165,33 @@ bool ViscousSolver::linearise(double re) {
   return solveNewtonStep(g, mass_.D(), st_, system_, reduced_, step_);
 }
 
-bool ViscousSolver::start(double alpha, double re, bool warm) {
-  alpha_ = alpha;
-  reynolds_ = re;
-  // A point solved again (a cold start after a failed warm one) keeps its wake and D.
-  if (influenceAlpha_ != alpha) {
-    traceWake(panel_, alpha, 1.0, wake_);
-    mass_.build(wake_);
-    influenceAlpha_ = alpha;
-  }
-  std::vector<double> qa(static_cast<std::size_t>(st_.n));
-  panel_.surfaceSpeed(alpha, qa);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(st_.n); ++i) st_.qInv[i] = qa[i];
-  for (std::size_t k = 0; k < static_cast<std::size_t>(st_.nw); ++k)
-    st_.qInv[static_cast<std::size_t>(st_.n) + k] = wake_.qInv[k];
-  const bool useState = warm && lastConverged_.valid;
-  if (useState) {
-    // The last converged state, whatever the calls in between did.
-    const WarmState& w = lastConverged_;
-    st_.c = w.c;
-    st_.theta = w.theta;
-    st_.M = w.M;
-    st_.regime = w.regime;
-    st_.stagnation.node = w.stagnation;
-    st_.upper.transition = w.upperTransition;
-    st_.lower.transition = w.lowerTransition;
-    st_.haveState = true;
-  } else {
-    std::fill(st_.M.begin(), st_.M.end(), 0.0);
-    st_.haveState = false;
-  }
-  reduced_.startFactors(useState);
-  // Stagnation point from the coupled speeds of the present state.
-  for (std::size_t i = 0; i < st_.sign.size(); ++i) st_.sign[i] = 1.0;
-  const int stagnationBefore = st_.stagnation.node;
-  {
-    std::vector<double> q = st_.qInv;
-    if (useState) {
-      // Signs of the previous split give m from M.
-      for (int j = 0; j < st_.nt; ++j)
-        st_.sign[static_cast<std::size_t>(j)] = j <= st_.stagnation.node ? -1.0 : 1.0;
-      edgeSpeeds();
-      q = st_.q;
-    }
-    if (!locateStagnation(panel_.geometry(), q, st_.n, st_.haveState, frozen_, st_.stagnation))
-      return false;
-  }
-  splitSurfaces(panel_.geometry(), wake_, options_, st_);
-  edgeSpeeds();
-  if (!useState && !initialMarch(panel_.geometry(), wake_, reynolds_, options_, st_)) return false;
-  if (useState && st_.stagnation.node != stagnationBefore) {
-    restartMovedStations(stagnationBefore, re, options_.mach, st_);
-    edgeSpeeds();
-  }
-  // The wake was traced anew for this angle: restart it from the trailing-edge states.
-  if (useState) restartWake(panel_.geometry(), wake_, reynolds_, options_.mach, st_);
-  st_.haveState = true;
-  std::fill(st_.atShapeFloor.begin(), st_.atShapeFloor.end(), 0);
-  std::fill(st_.laminarRate.begin(), st_.laminarRate.end(), -1.0);
-  std::fill(st_.stationChange.begin(), st_.stationChange.end(), 1.0);
-  return true;
+bool ViscousSolver::supersonic(const std::vector<double>& q) const {
+  // Locally supersonic flow voids the Karman-Tsien correction, converged or not.
+  if (!kt_) return false;
+  std::vector<double> cpInc(static_cast<std::size_t>(st_.n));
+  for (std::size_t i = 0; i < cpInc.size(); ++i) cpInc[i] = 1.0 - q[i] * q[i];
+  return anySupersonic(cpInc, options_.mach);
 }
 
 PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
-  PointResult result;
-  const double alphaDeg = alpha * 180.0 / std::numbers::pi;
-  result.alpha = alphaDeg;
-  result.re = re;
-  // Locally supersonic flow voids the Karman-Tsien correction, converged or not; a point
-  // whose iteration breaks down reports it when its inviscid flow is already supersonic.
-  const auto supersonic = [&](const std::vector<double>& q) {
-    if (!kt_) return false;
-    std::vector<double> cpInc(static_cast<std::size_t>(st_.n));
-    for (std::size_t i = 0; i < cpInc.size(); ++i) cpInc[i] = 1.0 - q[i] * q[i];
-    return anySupersonic(cpInc, options_.mach);
-  };
   if (!start(alpha, re, warm)) {
+    PointResult result;
+    result.alpha = alpha * 180.0 / std::numbers::pi;
+    result.re = re;
+    // A point whose iteration breaks down reports supersonic flow when its inviscid flow
+    // is already supersonic.
     if (supersonic(st_.qInv)) result.status = PointStatus::kSupersonic;
     return result;  // kFailed otherwise
   }
   double rms = 1.0;
-  int it = 0;
   bool ok = true;
+  const int it = iterate(re, rms, ok);
+  frozen_ = false;
+  return finish(alpha, re, std::min(it, kMaxNewtonIterations), rms, ok);
+}
+
+int ViscousSolver::iterate(double re, double& rms, bool& ok) {
+  int it = 0;
   double best = std::numeric_limits<double>::infinity();
   int bestIteration = 0;
   // The discrete choices are held from kFreezeIteration iterations after `released` (the
@@ -177,46 +205,13 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
     }
     // Transition held short of where N reaches ncrit is still walking downstream, an
     // interval an iteration: such an iteration does not count toward the hold. (Held in
-    // mid-walk it could never converge where it stood; the check below let it go on only
-    // after kFreezeIteration more iterations, and the chain from 0 to 4.25 deg on the
-    // NACA 0012, whose lower-surface transition walks from x/c 0.52 to 0.9, ran out of
-    // iterations.)
+    // mid-walk it could never converge where it stood; the check of acceptHeldChoices let
+    // it go on only after kFreezeIteration more iterations, and the chain from 0 to 4.25
+    // deg on the NACA 0012, whose lower-surface transition walks from x/c 0.52 to 0.9, ran
+    // out of iterations.)
     if (!frozen_ && (st_.upper.heldShort || st_.lower.heldShort)) ++released;
     if (rms < kNewtonTolerance) {
-      if (!frozen_) break;
-      // Converged with the choices held: accept if transition would still be placed in
-      // the same intervals or in a neighbour on either surface (transition then sits at
-      // the intervals' common node, within one panel of where N reaches ncrit, and the
-      // move would only cycle between the two); otherwise let the choices move again.
-      const int upperBefore = st_.upper.transition;
-      const int lowerBefore = st_.lower.transition;
-      // Nor while N at a surface's last laminar station lies more than kHeldOvershoot
-      // past ncrit: a held choice can let the laminar layer run on there (the E387 at
-      // Re 4.6e5, 10 deg, warm from 9 deg: N 29 and H 25 at that station, the turbulent
-      // layer behind it converged at H 1.0, and CL came out 0.2 above its neighbours').
-      const auto overshoot = [&](const Surface& sf) {
-        if (sf.transition < 1) return 0.0;
-        return st_.c[static_cast<std::size_t>(
-                   sf.nodes[static_cast<std::size_t>(sf.transition - 1)])] -
-               options_.ncrit;
-      };
-      const bool heldPastNcrit =
-          overshoot(st_.upper) > kHeldOvershoot || overshoot(st_.lower) > kHeldOvershoot;
-      const std::vector<double> cHeld = st_.c;
-      const std::vector<double> mHeld = st_.M;
-      const std::vector<Regime> regimeHeld = st_.regime;
-      frozen_ = false;
-      assignRegimes(re, options_, st_);
-      if (std::abs(st_.upper.transition - upperBefore) <= 1 &&
-          std::abs(st_.lower.transition - lowerBefore) <= 1 && !st_.upper.heldShort &&
-          !st_.lower.heldShort && !heldPastNcrit) {
-        st_.c = cHeld;
-        st_.M = mHeld;
-        st_.regime = regimeHeld;
-        st_.upper.transition = upperBefore;
-        st_.lower.transition = lowerBefore;
-        break;
-      }
+      if (!frozen_ || acceptHeldChoices(re)) break;
       released = it;
       best = std::numeric_limits<double>::infinity();
       rms = 1.0;
@@ -231,21 +226,61 @@ PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
       break;
     }
   }
+  return it;
+}
+
+bool ViscousSolver::acceptHeldChoices(double re) {
+  // Converged with the choices held: accept if transition would still be placed in the
+  // same intervals or in a neighbour on either surface (transition then sits at the
+  // intervals' common node, within one panel of where N reaches ncrit, and the move would
+  // only cycle between the two); otherwise let the choices move again.
+  const int upperBefore = st_.upper.transition;
+  const int lowerBefore = st_.lower.transition;
+  // Nor while N at a surface's last laminar station lies more than kHeldOvershoot past
+  // ncrit: a held choice can let the laminar layer run on there (the E387 at Re 4.6e5,
+  // 10 deg, warm from 9 deg: N 29 and H 25 at that station, the turbulent layer behind it
+  // converged at H 1.0, and CL came out 0.2 above its neighbours').
+  const auto overshoot = [&](const Surface& sf) {
+    if (sf.transition < 1) return 0.0;
+    return st_.c[static_cast<std::size_t>(sf.nodes[static_cast<std::size_t>(sf.transition - 1)])] -
+           options_.ncrit;
+  };
+  const bool heldPastNcrit =
+      overshoot(st_.upper) > kHeldOvershoot || overshoot(st_.lower) > kHeldOvershoot;
+  const std::vector<double> cHeld = st_.c;
+  const std::vector<double> mHeld = st_.M;
+  const std::vector<Regime> regimeHeld = st_.regime;
   frozen_ = false;
-  result.iterations = std::min(it, kMaxNewtonIterations);
-  result.residual = rms;
-  bool finiteState = true;
-  for (std::size_t j = 0; j < static_cast<std::size_t>(st_.nt); ++j)
-    finiteState = finiteState && finite(st_.c[j]) && finite(st_.theta[j]) && finite(st_.M[j]) &&
-                  st_.theta[j] > 0.0 && st_.M[j] > 0.0;
-  if (!finiteState) {
+  assignRegimes(re, options_, st_);
+  if (std::abs(st_.upper.transition - upperBefore) <= 1 &&
+      std::abs(st_.lower.transition - lowerBefore) <= 1 && !st_.upper.heldShort &&
+      !st_.lower.heldShort && !heldPastNcrit) {
+    st_.c = cHeld;
+    st_.M = mHeld;
+    st_.regime = regimeHeld;
+    st_.upper.transition = upperBefore;
+    st_.lower.transition = lowerBefore;
+    return true;
+  }
+  return false;
+}
+
+PointResult ViscousSolver::finish(double alpha, double re, int iterations, double rms, bool ok) {
+  const double residual = std::isfinite(rms) ? rms : 1.0;
+  if (!finiteState(st_)) {
+    PointResult result;
+    result.alpha = alpha * 180.0 / std::numbers::pi;
+    result.re = re;
+    result.iterations = iterations;
     result.status = supersonic(st_.qInv) ? PointStatus::kSupersonic : PointStatus::kFailed;
-    result.residual = finite(rms) ? rms : 1.0;
+    result.residual = residual;
     return result;
   }
-  PointResult out = collect(alphaDeg, re);
-  out.iterations = result.iterations;
-  out.residual = finite(rms) ? rms : 1.0;
+  edgeSpeeds();
+  PointResult out = collectResults(
+      {panel_.geometry(), wake_, kt_, st_, system_.transitionS, options_.mach}, alpha_, re);
+  out.iterations = iterations;
+  out.residual = residual;
   out.status = ok && rms < kNewtonTolerance ? PointStatus::kConverged : PointStatus::kNotConverged;
   if (supersonic(st_.q)) out.status = PointStatus::kSupersonic;
   if (out.status == PointStatus::kConverged) {
@@ -295,10 +330,10 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
       st_.M[j] = m0[j] + s * dx[3 * j + 2];
     }
     edgeSpeeds();
-    if (!locateStagnation(panel_.geometry(), st_.q, st_.n, st_.haveState, frozen_, st_.stagnation))
-      return false;
-    splitSurfaces(panel_.geometry(), wake_, options_, st_);
-    assemble(st_, re, options_, panel_.geometry().trailingEdgeGap, system_);
+    const AirfoilGeometry& g = panel_.geometry();
+    if (!locateStagnation(g, st_.q, st_.n, st_.haveState, frozen_, st_.stagnation)) return false;
+    splitSurfaces(g, wake_, options_, st_);
+    assemble(st_, re, options_, g.trailingEdgeGap, system_);
     r = system_.R;
     sst = st_.stagnation.s;
     return system_.ok;
@@ -331,82 +366,6 @@ std::optional<ViscousSolver::LinearisationCheck> ViscousSolver::checkLinearisati
   check.residual = std::sqrt(sumR / (3.0 * static_cast<double>(nt)));
   check.mismatch = std::sqrt(sumE / (3.0 * static_cast<double>(nt)));
   return check;
-}
-
-PointResult ViscousSolver::collect(double alphaDeg, double re) {
-  PointResult r;
-  r.alpha = alphaDeg;
-  r.re = re;
-  edgeSpeeds();
-  const auto& g = panel_.geometry();
-  const auto n = static_cast<std::size_t>(st_.n);
-  r.cpX.assign(g.X.begin(), g.X.end());
-  r.cp.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double cpInc = 1.0 - st_.q[i] * st_.q[i];
-    r.cp[i] = kt_ ? kt_->pressure(cpInc) : cpInc;
-    if (!finite(r.cp[i])) r.cp[i] = -1.0e3;
-  }
-  const PressureForces f = integratePressure(g, r.cp, alpha_);
-  r.CL = f.CL;
-  r.CM = f.CM;
-  const auto fill = [&](const Surface& s, LayerDistribution& d, bool wake) {
-    for (std::size_t k = 0; k < s.nodes.size(); ++k) {
-      const auto j = static_cast<std::size_t>(s.nodes[k]);
-      // The speed the layer was solved with: at the first station of each side that is the
-      // stagnation gradient times the distance, not the node's speed (which has the wrong
-      // sign while the stagnation point is held at the end of its panel).
-      const double ue = stationVariables(st_, j, 0.0)[3];
-      const double ds = st_.M[j] / ue;
-      const double ctau = st_.regime[j] == Regime::kLaminar ? 0.0 : st_.c[j] * st_.c[j];
-      const auto cl = stationClosure(st_.regime[j], st_.theta[j], ds, ue, ctau, re, options_.mach);
-      d.x.push_back(wake ? wake_.X[k] : g.X[j]);
-      d.y.push_back(wake ? wake_.Y[k] : g.Y[j]);
-      d.s.push_back(s.x[k]);
-      d.ue.push_back(k == 0 && !wake ? ue : st_.ue[j]);
-      d.dstar.push_back(ds);
-      d.theta.push_back(st_.theta[j]);
-      d.H.push_back(ds / st_.theta[j]);
-      d.cf.push_back(cl.Cf);
-      d.nOrCtau.push_back(st_.regime[j] == Regime::kLaminar ? st_.c[j] : ctau);
-      d.turbulent.push_back(st_.regime[j] == Regime::kLaminar ? 0 : 1);
-    }
-  };
-  fill(st_.upper, r.upper, false);
-  fill(st_.lower, r.lower, false);
-  fill(st_.wake, r.wake, true);
-  // Friction drag: integral of Cf Ue^2 along each surface, projected on the free stream.
-  const double ca = std::cos(alpha_);
-  const double sa = std::sin(alpha_);
-  double cdf = 0.0;
-  for (const LayerDistribution* d : {&r.upper, &r.lower}) {
-    for (std::size_t k = 1; k < d->x.size(); ++k) {
-      const double t0 = d->cf[k - 1] * d->ue[k - 1] * d->ue[k - 1];
-      const double t1 = d->cf[k] * d->ue[k] * d->ue[k];
-      cdf += 0.5 * (t0 + t1) * ((d->x[k] - d->x[k - 1]) * ca + (d->y[k] - d->y[k - 1]) * sa);
-    }
-  }
-  r.CDf = cdf;
-  // Squire-Young at the wake's last node: CD = 2 theta Ue^((H + 5) / 2).
-  const std::size_t last = r.wake.x.size() - 1;
-  const double ueEnd = std::max(r.wake.ue[last], kMinEdgeSpeed);
-  r.CD = 2.0 * r.wake.theta[last] * std::pow(ueEnd, 0.5 * (r.wake.H[last] + 5.0));
-  r.CDp = r.CD - r.CDf;
-  const auto transitionX = [&](const Surface& s) {
-    if (s.transition < 1) return 1.0;
-    const auto k = static_cast<std::size_t>(s.transition);
-    const double xt = system_.transitionS[static_cast<std::size_t>(s.nodes[k])];
-    const double w = std::clamp((xt - s.x[k - 1]) / (s.x[k] - s.x[k - 1]), 0.0, 1.0);
-    // At the trailing-edge node the layer is laminar all along: 1, not the node's x
-    // (which the contour's rounding puts a few 1e-8 off 1).
-    if (k + 1 == s.nodes.size() && w == 1.0) return 1.0;
-    const double xa = g.X[static_cast<std::size_t>(s.nodes[k - 1])];
-    const double xb = g.X[static_cast<std::size_t>(s.nodes[k])];
-    return xa + w * (xb - xa);
-  };
-  r.xtrUpper = transitionX(st_.upper);
-  r.xtrLower = transitionX(st_.lower);
-  return r;
 }
 
 PointResult analysePoint(const std::vector<double>& x, const std::vector<double>& y,

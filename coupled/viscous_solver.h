@@ -9,12 +9,9 @@
 // boundary-layer residuals of all nodes, with Ue substituted, form one nonlinear system
 // solved by Newton's method; see viscous_solver.cpp for the elimination.
 
-#include <array>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "coupled/boundary_layer.h"
 #include "coupled/compressibility.h"
 #include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
@@ -77,11 +74,23 @@ class ViscousSolver {
   // The set-up of solve(): speeds, stagnation point and the starting state (a march, or
   // the last converged state when warm); false when none can be made.
   bool start(double alpha, double re, bool warm);
+  // The starting state taken from lastConverged_, or none (M = 0); the signs and the
+  // stagnation point of the present speeds. False when no stagnation point is found.
+  bool startState(bool useState);
+  // The Newton iteration of solve(); ok false when it broke down or stalled. Returns the
+  // iterations used (kMaxNewtonIterations + 1 when used up).
+  int iterate(double re, double& rms, bool& ok);
+  // A solution converged with the discrete choices held: true (the held state restored)
+  // when transition would be placed in the same intervals or a neighbour.
+  bool acceptHeldChoices(double re);
+  // The status of the final state and, when converged, the kept warm state.
+  PointResult finish(double alpha, double re, int iterations, double rms, bool ok);
+  // Locally supersonic speeds q (Karman-Tsien void).
+  bool supersonic(const std::vector<double>& q) const;
   void edgeSpeeds();
   bool newtonStep(double re, double& rms);
   // The Newton step step_ of the present state; false when the system cannot be formed.
   bool linearise(double re);
-  PointResult collect(double alphaDeg, double re);
 
   CoupledOptions options_;
   PanelSolver panel_;
