@@ -147,4 +147,21 @@ inline coupled::AirfoilGeometry nacaGeometry(const std::string& digits) {
       "naca" + digits);
 }
 
+// The database file `name` of the test data as it stands (chord fractions, Selig order).
+inline Contour databaseContour(const std::string& name) {
+  const sections::ForeignContour c = sections::parseForeignContour(test_support::dataFile(name));
+  Contour out;
+  for (const sections::Point& p : c.points) {
+    out.x.push_back(p.x);
+    out.y.push_back(p.y);
+  }
+  return out;
+}
+
+// The database contour `name` repanelled with the default options.
+inline coupled::AirfoilGeometry databaseGeometry(const std::string& name) {
+  const Contour c = databaseContour(name);
+  return coupled::repanel(c.x, c.y, coupled::PanelOptions{});
+}
+
 }  // namespace coupled_test
