@@ -13,12 +13,14 @@
 #include "coupled/sweep.h"
 #include "coupled/viscous_solver.h"
 #include "tests/coupled/profiles.h"
+#include "tests/coupled/stations_fixture.h"
 
 namespace {
 
 using coupled::CoupledOptions;
 using coupled::PointResult;
 using coupled::PointStatus;
+using coupled::Regime;
 using coupled_test::Contour;
 using coupled_test::databaseContour;
 using coupled_test::databaseGeometry;
@@ -46,6 +48,53 @@ Bubble upperBubble(const PointResult& r) {
   }
   b.transition = r.xtrUpper;
   return b;
+}
+
+// Hand-made stations (stagnation point after node 4, a chord a panel) at a Reynolds number
+// so low (Re_theta 10) that the layer does not amplify: transition only where forced.
+constexpr double kQuietRe = 1.0e4;
+
+TEST(CoupledTransition, ForcedTransitionTurnsTheLayerTurbulentInItsInterval) {
+  coupled::Stations st = coupled_test::handMadeStations(10, 3, 4);
+  st.lower.forcedX = 2.0;                // between stations 1 and 2 of the lower surface
+  st.upper.forcedX = st.upper.x.back();  // at the trailing edge
+  EXPECT_FALSE(coupled::assignRegimes(kQuietRe, {}, st));
+  EXPECT_EQ(st.lower.transition, 2);
+  EXPECT_EQ(st.upper.transition, 4);
+  for (int j : {5, 6}) EXPECT_EQ(st.regime[static_cast<std::size_t>(j)], Regime::kLaminar) << j;
+  for (int j : {7, 8, 9})
+    EXPECT_EQ(st.regime[static_cast<std::size_t>(j)], Regime::kTurbulent) << j;
+  for (int j : {10, 11, 12}) EXPECT_EQ(st.regime[static_cast<std::size_t>(j)], Regime::kWake);
+  // The first turbulent station starts at the transition level of C_tau, the ones behind
+  // it with the same; theta and M stay.
+  EXPECT_GT(st.c[7], 0.0);
+  EXPECT_LT(st.c[7], 0.3);
+  EXPECT_EQ(st.c[8], st.c[7]);
+  EXPECT_EQ(st.c[9], st.c[7]);
+  EXPECT_EQ(st.M[7], 2.5e-3);
+}
+
+// Transition that moves downstream goes one interval a call; the station it leaves turns
+// laminar with the shape of the laminar station before it (its turbulent H 1.4 would give
+// the laminar closures a huge skin friction), and the surface says it was held short.
+TEST(CoupledTransition, TransitionMovesDownstreamOneIntervalAndRelaminarises) {
+  coupled::Stations st = coupled_test::handMadeStations(10, 3, 4);
+  st.upper.forcedX = st.upper.x.back();
+  st.lower.forcedX = 4.0;  // between stations 3 and 4
+  st.lower.transition = 2;
+  for (std::size_t j : {7u, 8u, 9u}) {
+    st.regime[j] = Regime::kTurbulent;
+    st.c[j] = 0.05;
+    st.M[j] = 1.4e-3;  // H 1.4
+  }
+  EXPECT_TRUE(coupled::assignRegimes(kQuietRe, {}, st));
+  EXPECT_EQ(st.lower.transition, 3);
+  EXPECT_TRUE(st.lower.heldShort);
+  EXPECT_EQ(st.regime[7], Regime::kLaminar);
+  EXPECT_EQ(st.c[7], 1.0);  // N of the station before it, no amplification between
+  EXPECT_NEAR(st.M[7], 2.5e-3, 1e-15);
+  EXPECT_EQ(st.regime[8], Regime::kTurbulent);
+  EXPECT_EQ(st.c[8], 0.05);
 }
 
 TEST(CoupledTransition, ForcedTransitionHoldsTheTransitionPointAndAddsDrag) {
