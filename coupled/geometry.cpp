@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "common/run_error.h"
 #include "sections/contour_spline.h"
@@ -77,35 +78,14 @@ Vec2 toChordFrame(const AirfoilGeometry& g, Vec2 p) {
 // the nose from taking most of the nodes on very sharp noses. The leading edge is a node;
 // each surface gets a share of the N panels proportional to its part of the integral, so
 // a symmetric contour gets mirror-image nodes.
-AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
-                        const PanelOptions& options) {
-  if (x.size() != y.size()) {
-    throw common::RunError("coordinate arrays of unequal length: " + std::to_string(x.size()) +
-                           " abscissae, " + std::to_string(y.size()) + " ordinates");
-  }
-  if (options.panels < kMinPanelCount || options.panels > kMaxPanelCount) {
-    throw common::RunError("panel count " + std::to_string(options.panels) + " outside " +
-                           std::to_string(kMinPanelCount) + ".." + std::to_string(kMaxPanelCount));
-  }
-  std::vector<sections::Point> points(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) points[i] = {x[i], y[i]};
-  const sections::PreparedContour prepared = sections::prepareContour(std::move(points), 5);
-  const std::vector<sections::Point>& p = prepared.points;
-  const sections::ContourSpline spline(p);
-  const double total = spline.length();
+namespace {
 
-  const sections::Point te{0.5 * (p.front().x + p.back().x), 0.5 * (p.front().y + p.back().y)};
-  const double sLe = farthestPoint(spline, te, 400);
-  const sections::Point nose = spline.at(sLe);
-
-  AirfoilGeometry g;
-  g.N = options.panels;
-  g.inputNose = {nose.x, nose.y};
-  g.inputChord = std::sqrt(distanceSquared(nose, te));
-  g.rotation = std::atan2(te.y - nose.y, te.x - nose.x);
-  const double chord = g.inputChord;
-
-  // Density on fine samples (uniform in s), curvature from the turning of the tangent.
+// Node density w on kDensitySamples + 1 samples uniform in arc length s along the contour
+// (total [input units], chord [input units]): 1, plus a curvature term from the turning of
+// the tangent and a trailing-edge term (weights and reach from options), smoothed by
+// kSmoothingPasses passes of (1, 2, 1) / 4.
+std::vector<double> nodeDensity(const sections::ContourSpline& spline, double total, double chord,
+                                const PanelOptions& options) {
   const int m = kDensitySamples;
   std::vector<double> angle(static_cast<std::size_t>(m) + 1), w(angle.size());
   for (int k = 0; k <= m; ++k) {
@@ -135,29 +115,55 @@ AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
     for (std::size_t i = 1; i + 1 < w.size(); ++i)
       w[i] = 0.25 * (tmp[i - 1] + 2.0 * tmp[i] + tmp[i + 1]);
   }
-  // Cumulative integral W(s_k), trapezoidal.
-  std::vector<double> cum(w.size(), 0.0);
-  for (std::size_t i = 1; i < w.size(); ++i) cum[i] = cum[i - 1] + 0.5 * h * (w[i - 1] + w[i]);
-  auto integralAt = [&](double s) {
+  return w;
+}
+
+// The cumulative integral W(s) of a density w sampled every h in arc length (trapezoidal,
+// exact for w linear between samples) and its inverse.
+class DensityIntegral {
+ public:
+  DensityIntegral(std::vector<double> w, double h) : w_(std::move(w)), h_(h), cum_(w_.size(), 0.0) {
+    for (std::size_t i = 1; i < w_.size(); ++i)
+      cum_[i] = cum_[i - 1] + 0.5 * h_ * (w_[i - 1] + w_[i]);
+  }
+  double at(double s) const {
+    const int m = kDensitySamples;
+    const double h = h_;
+    const auto& w = w_;
+    const auto& cum = cum_;
     const double u = std::clamp(s / h, 0.0, static_cast<double>(m));
     const std::size_t i = std::min(static_cast<std::size_t>(u), static_cast<std::size_t>(m) - 1);
     const double f = u - static_cast<double>(i);
     return cum[i] + f * h * (w[i] + 0.5 * f * (w[i + 1] - w[i]));  // exact for linear w
-  };
-  auto arcAt = [&](double target) {  // inverse of integralAt, linear within a sample step
+  }
+  // Inverse of at, linear within a sample step.
+  double arcAt(double target) const {
+    const int m = kDensitySamples;
+    const auto& cum = cum_;
     const auto it = std::upper_bound(cum.begin(), cum.end(), target);
     const std::size_t i = std::clamp<std::size_t>(static_cast<std::size_t>(it - cum.begin()), 1,
                                                   static_cast<std::size_t>(m)) -
                           1;
     const double f = std::clamp((target - cum[i]) / (cum[i + 1] - cum[i]), 0.0, 1.0);
-    return h * (static_cast<double>(i) + f);
-  };
-  const double wLe = integralAt(sLe);
-  const double wTot = cum.back();
-  const int n = g.N;
-  const int nUpper = std::clamp(static_cast<int>(std::lround(n * wLe / wTot)), 2, n - 2);
-  g.leadingEdgeNode = nUpper;
+    return h_ * (static_cast<double>(i) + f);
+  }
+  double total() const { return cum_.back(); }
 
+ private:
+  std::vector<double> w_;
+  double h_;
+  std::vector<double> cum_;
+};
+
+// Nodes 0..g.N at equal steps of W, the leading-edge node g.leadingEdgeNode at sLe
+// (placed at (0, 0)), in the chord frame of g; a closed trailing edge at (1, 0); the
+// trailing-edge gap and the arc lengths S.
+void placeNodes(const sections::ContourSpline& spline, double total, double sLe,
+                const DensityIntegral& W, bool openTrailingEdge, AirfoilGeometry& g) {
+  const int n = g.N;
+  const int nUpper = g.leadingEdgeNode;
+  const double wLe = W.at(sLe);
+  const double wTot = W.total();
   g.X.resize(static_cast<std::size_t>(n) + 1);
   g.Y.resize(g.X.size());
   g.S.resize(g.X.size());
@@ -170,9 +176,9 @@ AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
     } else if (k == nUpper) {
       s = sLe;
     } else if (k < nUpper) {
-      s = arcAt(wLe * k / nUpper);
+      s = W.arcAt(wLe * k / nUpper);
     } else {
-      s = arcAt(wLe + (wTot - wLe) * (k - nUpper) / (n - nUpper));
+      s = W.arcAt(wLe + (wTot - wLe) * (k - nUpper) / (n - nUpper));
     }
     const sections::Point q = spline.at(s);
     const Vec2 c = toChordFrame(g, {q.x, q.y});
@@ -181,7 +187,7 @@ AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
   }
   g.X[static_cast<std::size_t>(nUpper)] = 0.0;
   g.Y[static_cast<std::size_t>(nUpper)] = 0.0;
-  g.sharpTrailingEdge = !prepared.openTrailingEdge;
+  g.sharpTrailingEdge = !openTrailingEdge;
   if (g.sharpTrailingEdge) {
     g.X.front() = g.X.back() = 1.0;
     g.Y.front() = g.Y.back() = 0.0;
@@ -191,6 +197,45 @@ AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
   for (std::size_t i = 1; i < g.S.size(); ++i) {
     g.S[i] = g.S[i - 1] + std::hypot(g.X[i] - g.X[i - 1], g.Y[i] - g.Y[i - 1]);
   }
+}
+
+}  // namespace
+
+AirfoilGeometry repanel(std::span<const double> x, std::span<const double> y,
+                        const PanelOptions& options) {
+  if (x.size() != y.size()) {
+    throw common::RunError("coordinate arrays of unequal length: " + std::to_string(x.size()) +
+                           " abscissae, " + std::to_string(y.size()) + " ordinates");
+  }
+  if (options.panels < kMinPanelCount || options.panels > kMaxPanelCount) {
+    throw common::RunError("panel count " + std::to_string(options.panels) + " outside " +
+                           std::to_string(kMinPanelCount) + ".." + std::to_string(kMaxPanelCount));
+  }
+  std::vector<sections::Point> points(x.size());
+  for (std::size_t i = 0; i < x.size(); ++i) points[i] = {x[i], y[i]};
+  const sections::PreparedContour prepared = sections::prepareContour(std::move(points), 5);
+  const std::vector<sections::Point>& p = prepared.points;
+  const sections::ContourSpline spline(p);
+  const double total = spline.length();
+
+  const sections::Point te{0.5 * (p.front().x + p.back().x), 0.5 * (p.front().y + p.back().y)};
+  const double sLe = farthestPoint(spline, te, 400);
+  const sections::Point nose = spline.at(sLe);
+
+  AirfoilGeometry g;
+  g.N = options.panels;
+  g.inputNose = {nose.x, nose.y};
+  g.inputChord = std::sqrt(distanceSquared(nose, te));
+  g.rotation = std::atan2(te.y - nose.y, te.x - nose.x);
+  const double chord = g.inputChord;
+
+  const DensityIntegral W(nodeDensity(spline, total, chord, options), total / kDensitySamples);
+  const double wLe = W.at(sLe);
+  const double wTot = W.total();
+  const int n = g.N;
+  const int nUpper = std::clamp(static_cast<int>(std::lround(n * wLe / wTot)), 2, n - 2);
+  g.leadingEdgeNode = nUpper;
+  placeNodes(spline, total, sLe, W, prepared.openTrailingEdge, g);
   return g;
 }
 
