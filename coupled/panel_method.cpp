@@ -8,7 +8,30 @@
 
 namespace coupled {
 
-namespace {}  // namespace
+namespace {  // The condition of row `sharpRow` (N - 1) of the (N+1) x (N+1) panel system a, for a
+// trailing edge where the two end panels meet at a node, replaced as explained inside.
+void replaceSharpTrailingEdgeRow(int n, int sharpRow, Matrix& a) {
+  // The two trailing-edge panels meet at a node and enclose a sliver of the interior:
+  // their inward normals nearly oppose each other, so the sum of their midpoint
+  // conditions is close to 0 = 0 and leaves an odd-even mode of gamma at the trailing
+  // edge all but free (panel sources excite it: the trailing-edge speed then reacts to
+  // the mass defects with influences of 1000 and more). Row 0 keeps the half difference
+  // of the two conditions; row N-1 becomes a linear extrapolation of the mean
+  // trailing-edge speed Q_k = (gamma_{N-k} - gamma_k) / 2 from k = 1, 2 to k = 0
+  // (Drela 1989, sec. 2, for the sharp trailing edge): Q_0 - 2 Q_1 + Q_2 = 0.
+  for (int i = 0; i <= n; ++i) {
+    a.at(0, i) = 0.5 * (a.at(0, i) - a.at(sharpRow, i));
+    a.at(sharpRow, i) = 0.0;
+  }
+  a.at(sharpRow, n) = 1.0;
+  a.at(sharpRow, 0) = -1.0;
+  a.at(sharpRow, n - 1) = -2.0;
+  a.at(sharpRow, 1) = 2.0;
+  a.at(sharpRow, n - 2) += 1.0;
+  a.at(sharpRow, 2) -= 1.0;
+}
+
+}  // namespace
 
 PressureForces integratePressure(const AirfoilGeometry& g, std::span<const double> cp,
                                  double alpha) {
@@ -90,26 +113,7 @@ PanelSolver::PanelSolver(AirfoilGeometry geometry)
   }
   a.at(n, 0) = 1.0;  // Kutta condition
   a.at(n, n) = 1.0;
-  if (sharpRow_ >= 0) {
-    // The two trailing-edge panels meet at a node and enclose a sliver of the interior:
-    // their inward normals nearly oppose each other, so the sum of their midpoint
-    // conditions is close to 0 = 0 and leaves an odd-even mode of gamma at the trailing
-    // edge all but free (panel sources excite it: the trailing-edge speed then reacts to
-    // the mass defects with influences of 1000 and more). Row 0 keeps the half difference
-    // of the two conditions; row N-1 becomes a linear extrapolation of the mean
-    // trailing-edge speed Q_k = (gamma_{N-k} - gamma_k) / 2 from k = 1, 2 to k = 0
-    // (Drela 1989, sec. 2, for the sharp trailing edge): Q_0 - 2 Q_1 + Q_2 = 0.
-    for (int i = 0; i <= n; ++i) {
-      a.at(0, i) = 0.5 * (a.at(0, i) - a.at(sharpRow_, i));
-      a.at(sharpRow_, i) = 0.0;
-    }
-    a.at(sharpRow_, n) = 1.0;
-    a.at(sharpRow_, 0) = -1.0;
-    a.at(sharpRow_, n - 1) = -2.0;
-    a.at(sharpRow_, 1) = 2.0;
-    a.at(sharpRow_, n - 2) += 1.0;
-    a.at(sharpRow_, 2) -= 1.0;
-  }
+  if (sharpRow_ >= 0) replaceSharpTrailingEdgeRow(n, sharpRow_, a);
   if (lu_.factor(a) != LuStatus::kOk) {
     status_ = PanelStatus::kSingular;
     return;
