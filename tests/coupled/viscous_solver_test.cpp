@@ -178,4 +178,55 @@ TEST(CoupledSolver, Naca0012ConvergesAtLadsonsAngles) {
       EXPECT_EQ(p.status, PointStatus::kConverged) << p.re << " " << p.alpha;
 }
 
+// The wake of a converged point (Drela & Giles 1987; Drela 1989). Its first node joins
+// the two trailing-edge layers: theta_w = theta_u + theta_l, Ue_w delta*_w = Ue_u delta*_u
+// + Ue_l delta*_l + gap Ue_w. Downstream, without friction, the momentum equation alone
+// sets theta: d(ln theta) = -(2 + H) d(ln Ue), so theta falls where Ue rises and rises
+// where Ue falls, and theta Ue^(H + 2) is carried along. Where the edge speed recovers
+// from the trailing edge on (NACA 0012, 0 deg) theta never exceeds the joined value and
+// Squire-Young taken at the trailing edge gives the wake's drag within a few per cent (its
+// linear H(ln Ue) is an approximation). Behind a separating upper layer (NACA 4415, Re 1e6,
+// 10 deg: H 5.6 there) the closing displacement body decelerates the near wake (Ue 0.976
+// -> 0.917 over 0.13 chord; the peer's, from the peer's own mass defect on our panels,
+// agrees within 0.004): theta rises by about 45 % before it falls, as the equation asks
+// (the peer's by 26 % from its H 4.3), and the drag at the wake's end exceeds
+// Squire-Young at the trailing edge, which assumes a monotonic recovery.
+TEST(CoupledSolver, WakeThetaFollowsTheFrictionlessMomentumEquationFromTheJoinedLayers) {
+  struct Case {
+    const char* digits;
+    double alpha;  // [deg]
+    double re;
+    bool recovers;  // edge speed rising from the trailing edge on
+  };
+  for (const Case& c : {Case{"0012", 0.0, 3.0e6, true}, Case{"4415", 10.0, 1.0e6, false}}) {
+    const coupled::AirfoilGeometry g = coupled_test::nacaGeometry(c.digits);
+    const PointResult r = coupled::runSweep(g, {}, {c.re}, {c.alpha}, 1)[0];
+    ASSERT_EQ(r.status, PointStatus::kConverged) << c.digits;
+    const coupled::LayerDistribution& w = r.wake;
+    const double thetaTe = r.upper.theta.back() + r.lower.theta.back();
+    const double massTe = r.upper.ue.back() * r.upper.dstar.back() +
+                          r.lower.ue.back() * r.lower.dstar.back() + g.trailingEdgeGap * w.ue[0];
+    EXPECT_NEAR(w.theta[0] / thetaTe, 1.0, 1.0e-6) << c.digits;
+    EXPECT_NEAR(w.ue[0] * w.dstar[0] / massTe, 1.0, 1.0e-6) << c.digits;
+    std::size_t slowest = 0, thickest = 0;
+    for (std::size_t k = 1; k < w.x.size(); ++k) {
+      const double dlnUe = std::log(w.ue[k] / w.ue[k - 1]);
+      EXPECT_NEAR(std::log(w.theta[k] / w.theta[k - 1]),
+                  -(2.0 + 0.5 * (w.H[k] + w.H[k - 1])) * dlnUe, 1.0e-6)
+          << c.digits << " wake node " << k;
+      if (w.ue[k] < w.ue[slowest]) slowest = k;
+      if (w.theta[k] > w.theta[thickest]) thickest = k;
+    }
+    EXPECT_EQ(thickest, slowest) << c.digits;
+    const double squireYoungTe = 2.0 * w.theta[0] * std::pow(w.ue[0], 0.5 * (w.H[0] + 5.0));
+    if (c.recovers) {
+      EXPECT_EQ(thickest, 0u) << c.digits;
+      EXPECT_NEAR(r.CD / squireYoungTe, 1.0, 0.03) << c.digits;
+    } else {
+      EXPECT_GT(w.theta[thickest], 1.2 * thetaTe) << c.digits;
+      EXPECT_GT(r.CD, 1.1 * squireYoungTe) << c.digits;
+    }
+  }
+}
+
 }  // namespace
