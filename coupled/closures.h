@@ -9,6 +9,7 @@
 // Re the chord Reynolds number.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "coupled/dual.h"
@@ -86,9 +87,23 @@ T kinematicShape(const T& H, const T& Me2) {
   return (H - 0.290 * Me2) / (1.0 + 0.113 * Me2);
 }
 
+// The laminar fit sets: H*(Hk), Re_theta Cf(Hk) and 2 Re_theta CD/H*(Hk).
+enum class LaminarFits {
+  kDrelaGiles1987,    // the published fits (Drela & Giles 1987)
+  kFalknerSkanRefit,  // the same forms refitted to both branches of the family (below)
+};
+inline constexpr std::array<const char*, 2> kLaminarFitNames = {"dg1987", "refit"};
+// The set the solver uses; a build with AERO_LAMINAR_REFIT defined uses the refitted set
+// (for measuring it beside the published one).
+#ifdef AERO_LAMINAR_REFIT
+inline constexpr LaminarFits kDefaultLaminarFits = LaminarFits::kFalknerSkanRefit;
+#else
+inline constexpr LaminarFits kDefaultLaminarFits = LaminarFits::kDrelaGiles1987;
+#endif
+
 // Laminar H*(Hk), Drela & Giles 1987 eq. (Falkner-Skan fit).
 template <class T>
-T laminarHs(const T& Hk) {
+T laminarHs1987(const T& Hk) {
   if (Hk < 4.0) {
     const T a = 4.0 - Hk;
     return 1.515 + 0.076 * a * a / Hk;
@@ -100,7 +115,7 @@ T laminarHs(const T& Hk) {
 // Laminar Cf: Re_theta Cf / 2 = -0.067 + 0.01977 (7.4 - Hk)^2 / (Hk - 1) below Hk = 7.4,
 // -0.067 + 0.022 (1 - 1.4 / (Hk - 6))^2 above (Drela & Giles 1987).
 template <class T>
-T laminarCf(const T& Hk, const T& Ret) {
+T laminarCf1987(const T& Hk, const T& Ret) {
   T half;
   if (Hk < 7.4) {
     const T a = 7.4 - Hk;
@@ -115,7 +130,7 @@ T laminarCf(const T& Hk, const T& Ret) {
 // Laminar dissipation: 2 Re_theta CD / H* = 0.207 + 0.00205 (4 - Hk)^5.5 below Hk = 4,
 // 0.207 - 0.003 (Hk - 4)^2 / (1 + 0.02 (Hk - 4)^2) above (Drela & Giles 1987).
 template <class T>
-T laminarCD(const T& Hk, const T& Hs, const T& Ret) {
+T laminarCD1987(const T& Hk, const T& Hs, const T& Ret) {
   T f;
   if (Hk < 4.0) {
     f = 0.207 + 0.00205 * pow(4.0 - Hk, 5.5);
@@ -124,6 +139,122 @@ T laminarCD(const T& Hk, const T& Hs, const T& Ret) {
     f = 0.207 - 0.003 * a * a / (1.0 + 0.02 * a * a);
   }
   return 0.5 * f * Hs / Ret;
+}
+
+// The refitted laminar set: the forms of Drela & Giles (1987), their constants fitted to
+// the Falkner-Skan family solved here (coupled/falkner_skan.h; the `falkner-skan` tool
+// writes it, scripts/fit-laminar-closures.py fits it) over both branches, from the upper
+// branch's beta = 2 (H 2.156) through separation (H 4.029) along Stewartson's reversed-
+// flow branch to H 30 (beta -0.05). The pinned points hold exactly by construction:
+// Blasius (H 2.59110, H* 1.57258, Re_theta Cf/2 = 2 Re_theta CD/H* = 0.220524) and
+// Hartree's separation profile (Cf = 0 at H 4.02923). Largest departures from the family
+// over H 2.156-30: H* 0.0019, Re_theta Cf/2 0.0039, 2 Re_theta CD/H* 1.0 %.
+constexpr double kBlasiusH = 2.59110;      // Blasius's H (Falkner-Skan, beta = 0)
+constexpr double kBlasiusHs = 1.57258;     // Blasius's H*
+constexpr double kBlasiusCfRe = 0.220524;  // Blasius's Re_theta Cf/2 and 2 Re_theta CD/H*
+constexpr double kSeparationH = 4.02923;   // H of Hartree's separation profile (beta -0.19884)
+
+// H* = H*min + a (h0 - Hk)^2/Hk below h0, H*min + b (Hk - h0)^2/(Hk (1 + c (Hk - h0)))
+// above; h0 (the minimum of H*), a, b and c fitted to the family (h0 and c on a grid,
+// a and b by least squares), H*min from Blasius's H*.
+constexpr double kRefitHsBreak = 3.911;   // h0
+constexpr double kRefitHsLow = 0.0851;    // a, attached branch
+constexpr double kRefitHsHigh = 0.05845;  // b, reversed-flow branch
+constexpr double kRefitHsBend = 0.0085;   // c: the reversed-flow branch's H* grows less than
+                                          // (Hk - h0)^2/Hk (b 0.062 at Hk 7, 0.047 at 34)
+constexpr double kRefitHsMin = kBlasiusHs - kRefitHsLow * (kRefitHsBreak - kBlasiusH) *
+                                                (kRefitHsBreak - kBlasiusH) / kBlasiusH;
+template <class T>
+T laminarHsRefit(const T& Hk) {
+  if (Hk < kRefitHsBreak) {
+    const T a = kRefitHsBreak - Hk;
+    return kRefitHsMin + kRefitHsLow * a * a / Hk;
+  }
+  const T a = Hk - kRefitHsBreak;
+  return kRefitHsMin + kRefitHsHigh * a * a / (Hk * (1.0 + kRefitHsBend * a));
+}
+
+// Re_theta Cf/2 = c0 + c1 (h1 - Hk)^2/(Hk - q) below h1, c0 (1 - ((Hk - h1)/(Hk - h1 + r))^2)
+// above (which tends to 0 as Hk grows, as the family's reversed wall shear does: -0.021 at
+// H 34); h1 (the family's most reversed Cf), q and r fitted on a grid, c0 and c1 from the
+// pins: Cf = 0 at separation, Blasius's Cf.
+constexpr double kRefitCfBreak = 6.54;  // h1
+constexpr double kRefitCfPole = 0.70;   // q (the published fit has 1)
+constexpr double kRefitCfTail = 7.3;    // r
+constexpr double kRefitCfAtSeparation =
+    (kRefitCfBreak - kSeparationH) * (kRefitCfBreak - kSeparationH) / (kSeparationH - kRefitCfPole);
+constexpr double kRefitCfSlope =
+    kBlasiusCfRe /
+    ((kRefitCfBreak - kBlasiusH) * (kRefitCfBreak - kBlasiusH) / (kBlasiusH - kRefitCfPole) -
+     kRefitCfAtSeparation);                                            // c1
+constexpr double kRefitCfMin = -kRefitCfSlope * kRefitCfAtSeparation;  // c0
+template <class T>
+T laminarCfRefit(const T& Hk, const T& Ret) {
+  T half;
+  if (Hk < kRefitCfBreak) {
+    const T a = kRefitCfBreak - Hk;
+    half = kRefitCfMin + kRefitCfSlope * a * a / (Hk - kRefitCfPole);
+  } else {
+    const T r = (Hk - kRefitCfBreak) / (Hk - kRefitCfBreak + kRefitCfTail);
+    half = kRefitCfMin * (1.0 - r * r);
+  }
+  return 2.0 * half / Ret;
+}
+
+// 2 Re_theta CD/H* = d0 + d1 (hd - Hk)^5.5 below hd, d0 (1 + e a)/(1 + e a + g a^2) with
+// a = Hk - hd above (tends to 0 as the family's does, about 1.4/H at H 20-34); hd and d0
+// fitted on a grid, d1 from Blasius's value, e on a grid and g by least squares in the
+// relative error.
+constexpr double kRefitCdBreak = 4.055;   // hd
+constexpr double kRefitCdPeak = 0.20615;  // d0
+// d1 = (0.220524 - d0)/(hd - 2.59110)^5.5, from Blasius
+constexpr double kRefitCdLow = 0.001767115;
+constexpr double kRefitCdLinear = 0.1040;   // e
+constexpr double kRefitCdSquare = 0.01834;  // g
+template <class T>
+T laminarCDRefit(const T& Hk, const T& Hs, const T& Ret) {
+  T f;
+  if (Hk < kRefitCdBreak) {
+    f = kRefitCdPeak + kRefitCdLow * pow(kRefitCdBreak - Hk, 5.5);
+  } else {
+    const T a = Hk - kRefitCdBreak;
+    const T num = 1.0 + kRefitCdLinear * a;
+    f = kRefitCdPeak * num / (num + kRefitCdSquare * a * a);
+  }
+  return 0.5 * f * Hs / Ret;
+}
+
+// The laminar closures of the set `fits`: H*(Hk); Cf from Hk and Re_theta; CD from Hk,
+// H* and Re_theta.
+template <class T>
+T laminarHs(const T& Hk, LaminarFits fits = kDefaultLaminarFits) {
+  switch (fits) {
+    case LaminarFits::kDrelaGiles1987:
+      return laminarHs1987(Hk);
+    case LaminarFits::kFalknerSkanRefit:
+      return laminarHsRefit(Hk);
+  }
+  return laminarHs1987(Hk);
+}
+template <class T>
+T laminarCf(const T& Hk, const T& Ret, LaminarFits fits = kDefaultLaminarFits) {
+  switch (fits) {
+    case LaminarFits::kDrelaGiles1987:
+      return laminarCf1987(Hk, Ret);
+    case LaminarFits::kFalknerSkanRefit:
+      return laminarCfRefit(Hk, Ret);
+  }
+  return laminarCf1987(Hk, Ret);
+}
+template <class T>
+T laminarCD(const T& Hk, const T& Hs, const T& Ret, LaminarFits fits = kDefaultLaminarFits) {
+  switch (fits) {
+    case LaminarFits::kDrelaGiles1987:
+      return laminarCD1987(Hk, Hs, Ret);
+    case LaminarFits::kFalknerSkanRefit:
+      return laminarCDRefit(Hk, Hs, Ret);
+  }
+  return laminarCD1987(Hk, Hs, Ret);
 }
 
 // Turbulent H*(Hk, Re_theta) from Swafford's profiles (Drela 1989), with the compressibility
