@@ -185,23 +185,28 @@ void traceFamily(const FalknerSkanProfile& from, double tb, double ts, double st
     tb = nb;
     ts = ns;
     // Predictor along the tangent, corrector by Newton on R = 0 together with the
-    // arclength condition tb (beta - pb) + ts (s - ps) = 0.
-    const double pb = last.beta + step * tb, ps = last.wallShear + step * ts;
-    double b = pb, w = ps;
+    // arclength condition tb (beta - pb) + ts (s - ps) = 0; a corrector that fails is
+    // tried again from a predictor half as far, up to kMaxStepHalvings times.
+    constexpr int kMaxStepHalvings = 6;
     bool converged = false;
     Shot shot;
-    for (int k = 0; k < kMaxNewtonSteps && !converged; ++k) {
-      shot = shoot(b, w, etaMax);
-      if (!std::isfinite(shot.residual)) return;
-      const double r2 = tb * (b - pb) + ts * (w - ps);
-      if (std::abs(shot.residual) < kResidualTolerance && std::abs(r2) < kResidualTolerance) {
-        converged = true;
-        break;
+    double h = step;
+    for (int halving = 0; halving <= kMaxStepHalvings && !converged; ++halving, h *= 0.5) {
+      const double pb = last.beta + h * tb, ps = last.wallShear + h * ts;
+      double b = pb, w = ps;
+      for (int k = 0; k < kMaxNewtonSteps; ++k) {
+        shot = shoot(b, w, etaMax);
+        if (!std::isfinite(shot.residual)) break;
+        const double r2 = tb * (b - pb) + ts * (w - ps);
+        if (std::abs(shot.residual) < kResidualTolerance && std::abs(r2) < kResidualTolerance) {
+          converged = true;
+          break;
+        }
+        const double det = shot.dBeta * ts - shot.dWallShear * tb;
+        if (det == 0.0) break;
+        b += (-shot.residual * ts + r2 * shot.dWallShear) / det;
+        w += (-r2 * shot.dBeta + shot.residual * tb) / det;
       }
-      const double det = shot.dBeta * ts - shot.dWallShear * tb;
-      if (det == 0.0) return;
-      b += (-shot.residual * ts + r2 * shot.dWallShear) / det;
-      w += (-r2 * shot.dBeta + shot.residual * tb) / det;
     }
     if (!converged || !keepGoing(shot.profile)) return;
     out.push_back(shot.profile);

@@ -1,100 +1,108 @@
 // The laminar closures against the family they were fitted to: Falkner-Skan similarity
-// profiles, computed here from their equation, from the stagnation point through
-// separation into the reversed-flow (lower) branch.
+// profiles solved from their equation (coupled/falkner_skan.h), from the stagnation point
+// through separation into the reversed-flow (lower) branch.
 
 #include "coupled/closures.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
+
+#include "coupled/dual.h"
+#include "coupled/falkner_skan.h"
 
 namespace {
 
-// Falkner & Skan (1931) in Hartree's form, f''' + f f'' + beta (1 - f'^2) = 0, u/ue = f'(eta),
-// f(0) = f'(0) = 0, f''(0) = s, f'(inf) = 1; integrated by RK4 to eta = 12.
-struct Profile {
-  double H = 0.0;     // delta* / theta
-  double Hs = 0.0;    // theta* / theta
-  double cfRe = 0.0;  // Re_theta Cf / 2 = f''(0) theta_eta
-  double cdRe = 0.0;  // Re_theta CD = theta_eta int f''^2 deta
-  double edge = 0.0;  // f'(12) - 1
-};
+using coupled::LaminarFits;
 
-Profile integrate(double s, double beta) {
-  constexpr double kStep = 0.002;
-  constexpr int kSteps = 6000;
-  using State = std::array<double, 3>;
-  const auto rate = [&](const State& y) {
-    return State{y[1], y[2], -y[0] * y[2] - beta * (1.0 - y[1] * y[1])};
-  };
-  State y{0.0, 0.0, s};
-  double dstar = 0.0, theta = 0.0, energy = 0.0, diss = 0.0;
-  const auto add = [&](const State& v, double w) {
-    const double u = v[1];
-    dstar += w * (1.0 - u);
-    theta += w * u * (1.0 - u);
-    energy += w * u * (1.0 - u * u);
-    diss += w * v[2] * v[2];
-  };
-  add(y, 0.5 * kStep);
-  for (int k = 0; k < kSteps; ++k) {
-    const State k1 = rate(y);
-    State t;
-    for (int i = 0; i < 3; ++i) t[i] = y[i] + 0.5 * kStep * k1[i];
-    const State k2 = rate(t);
-    for (int i = 0; i < 3; ++i) t[i] = y[i] + 0.5 * kStep * k2[i];
-    const State k3 = rate(t);
-    for (int i = 0; i < 3; ++i) t[i] = y[i] + kStep * k3[i];
-    const State k4 = rate(t);
-    for (int i = 0; i < 3; ++i) y[i] += kStep / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
-    add(y, k + 1 == kSteps ? 0.5 * kStep : kStep);
-  }
-  return {dstar / theta, energy / theta, s * theta, diss * theta, y[1] - 1.0};
+constexpr double kRe = 1000.0;  // the fits scale with 1 / Re_theta: any value
+
+double cfRe(double hk, LaminarFits fits) {
+  return 0.5 * kRe * coupled::laminarCf(hk, kRe, fits);
+}
+double dissipation(double hk, LaminarFits fits) {
+  const double hs = coupled::laminarHs(hk, fits);
+  return 2.0 * kRe * coupled::laminarCD(hk, hs, kRe, fits) / hs;
 }
 
-// The profile of wall shear s: beta by bisection inside [lo, hi], which must hold the root.
-Profile falknerSkan(double s, double lo, double hi) {
-  const double at = integrate(s, lo).edge;
-  EXPECT_LT(at * integrate(s, hi).edge, 0.0) << "s " << s << ": no root in the bracket";
-  for (int k = 0; k < 60; ++k) {
-    const double mid = 0.5 * (lo + hi);
-    if ((integrate(s, mid).edge < 0.0) == (at < 0.0))
-      lo = mid;
-    else
-      hi = mid;
-  }
-  return integrate(s, 0.5 * (lo + hi));
-}
-
-TEST(LaminarClosures, FollowTheFalknerSkanFamily) {
+TEST(LaminarClosures, PublishedFitsFollowTheFalknerSkanFamilyUpToHk7) {
   // From the stagnation point (beta = 1) and Blasius (beta = 0) through separation
-  // (s = 0, Hk 4.03) to reversed flow at Hk 7.1; beyond Hk 7 the fits leave the family
-  // (at Hk 8.8 H* lies 0.05 below it; far on, Re_theta Cf / 2 stays near -0.05 where the
-  // family's tends to 0). The fits' departures: H* 0.002 up to Hk 4.6, then 0.01 (Hk 5.6)
-  // and 0.03 (Hk 7.1); Re_theta Cf / 2 0.01 (stagnation; separation comes at Hk 4.2
-  // instead of 4.03); CD 1 %.
-  struct Case {
-    double s, lo, hi;  // wall shear f''(0) and a bracket of beta
-    double hsTolerance;
-  };
-  const Case cases[] = {{1.232588, 0.99, 1.01, 0.002},  {0.4696, -0.01, 0.01, 0.002},
-                        {0.3, -0.12, -0.10, 0.002},     {0.1, -0.19, -0.18, 0.002},
-                        {0.0, -0.1990, -0.1985, 0.002}, {-0.05, -0.197, -0.192, 0.002},
-                        {-0.1, -0.182, -0.175, 0.01},   {-0.13, -0.158, -0.151, 0.03}};
-  for (const Case& c : cases) {
-    const Profile p = falknerSkan(c.s, c.lo, c.hi);
-    const double re = 1000.0;  // the fits scale with 1 / Re_theta: any value
-    const double hs = coupled::laminarHs(p.H);
-    EXPECT_NEAR(hs, p.Hs, c.hsTolerance) << "s " << c.s << " H " << p.H;
-    EXPECT_NEAR(0.5 * re * coupled::laminarCf(p.H, re), p.cfRe, 0.01) << "s " << c.s;
-    EXPECT_NEAR(re * coupled::laminarCD(p.H, hs, re) / p.cdRe, 1.0, 0.015) << "s " << c.s;
+  // (Hk 4.03) to reversed flow at Hk 7.1; beyond Hk 7 the published fits leave the family
+  // (at H 19 H* lies 0.15 below it, Re_theta Cf/2 0.011; at H 29 the dissipation 39 %
+  // above it). Their departures: H* 0.002 up to Hk 4.6, then 0.013 (Hk 5.9) and 0.028
+  // (Hk 7.1); Re_theta Cf/2 0.0095 at the stagnation point (0.014 at beta 2; separation
+  // comes at Hk 4.2 instead of 4.03); CD 1 %.
+  const auto family = coupled::falknerSkanFamily(1.0, 7.2, 0.01);
+  ASSERT_GT(family.back().H, 7.0);
+  for (const auto& p : family) {
+    const double hsTolerance = p.H < 4.6 ? 0.002 : p.H < 6.0 ? 0.013 : 0.03;
+    EXPECT_NEAR(coupled::laminarHs(p.H, LaminarFits::kDrelaGiles1987), p.Hs, hsTolerance)
+        << "H " << p.H;
+    EXPECT_NEAR(cfRe(p.H, LaminarFits::kDrelaGiles1987), p.cfRe, 0.01) << "H " << p.H;
+    EXPECT_NEAR(dissipation(p.H, LaminarFits::kDrelaGiles1987) / p.dissipation(), 1.0, 0.015)
+        << "H " << p.H;
   }
-  // Blasius, the anchor of the family: H 2.591, H* 1.573, Re_theta Cf / 2 0.2205.
-  const Profile blasius = falknerSkan(0.469600, -0.01, 0.01);
-  EXPECT_NEAR(blasius.H, 2.591, 0.001);
-  EXPECT_NEAR(blasius.Hs, 1.5726, 0.001);
-  EXPECT_NEAR(blasius.cfRe, 0.2205, 0.0005);
+}
+
+TEST(LaminarClosures, RefitFollowsBothBranchesOfTheFamilyToH30) {
+  // The refit's stated departures from the family it was fitted to, beta 2 to H 30.
+  const auto family = coupled::falknerSkanFamily(2.0, 30.0, 0.01);
+  ASSERT_GT(family.back().H, 28.0);
+  for (const auto& p : family) {
+    EXPECT_NEAR(coupled::laminarHs(p.H, LaminarFits::kFalknerSkanRefit), p.Hs, 0.002)
+        << "H " << p.H;
+    EXPECT_NEAR(cfRe(p.H, LaminarFits::kFalknerSkanRefit), p.cfRe, 0.004) << "H " << p.H;
+    EXPECT_NEAR(dissipation(p.H, LaminarFits::kFalknerSkanRefit) / p.dissipation(), 1.0, 0.01)
+        << "H " << p.H;
+  }
+}
+
+TEST(LaminarClosures, RefitHoldsBlasiusAndSeparationExactly) {
+  const auto blasius = coupled::solveFalknerSkan(0.0, 0.4696);
+  const auto separation = coupled::solveFalknerSkanAtWallShear(0.0, -0.19);
+  ASSERT_TRUE(blasius && separation);
+  // The pins carry the solver's values to their six printed digits.
+  const double h = blasius->H;
+  EXPECT_NEAR(coupled::laminarHs(h, LaminarFits::kFalknerSkanRefit), blasius->Hs, 1.0e-5);
+  EXPECT_NEAR(cfRe(h, LaminarFits::kFalknerSkanRefit), blasius->cfRe, 1.0e-5);
+  EXPECT_NEAR(dissipation(h, LaminarFits::kFalknerSkanRefit), blasius->dissipation(), 1.0e-5);
+  EXPECT_NEAR(cfRe(separation->H, LaminarFits::kFalknerSkanRefit), 0.0, 1.0e-6);
+}
+
+TEST(LaminarClosures, RefitIsSmoothAcrossItsBreaks) {
+  // The Newton solver takes the closures' derivatives from dual numbers: each piece must
+  // meet the next with the same value and slope, and the dual slope must be the true one.
+  using D = coupled::Dual<1>;
+  constexpr double kDelta = 1.0e-6;
+  for (double hk : {coupled::kRefitHsBreak, coupled::kRefitCfBreak, coupled::kRefitCdBreak, 2.2,
+                    3.0, 5.0, 12.0, 40.0}) {
+    const auto slope = [&](auto f) { return f(D::variable(hk, 0)).d[0]; };
+    const auto difference = [&](auto f) {
+      return (f(D(hk + kDelta)).v - f(D(hk - kDelta)).v) / (2.0 * kDelta);
+    };
+    const auto hs = [](const D& x) {
+      return coupled::laminarHs(x, LaminarFits::kFalknerSkanRefit);
+    };
+    const auto cf = [](const D& x) {
+      return coupled::laminarCf(x, D(kRe), LaminarFits::kFalknerSkanRefit) * kRe;
+    };
+    const auto cd = [](const D& x) {
+      return coupled::laminarCD(x, D(1.0), D(kRe), LaminarFits::kFalknerSkanRefit) * kRe;
+    };
+    EXPECT_NEAR(slope(hs), difference(hs), 1.0e-6) << "H* at Hk " << hk;
+    EXPECT_NEAR(slope(cf), difference(cf), 1.0e-6) << "Cf at Hk " << hk;
+    EXPECT_NEAR(slope(cd), difference(cd), 1.0e-6) << "CD at Hk " << hk;
+  }
+}
+
+TEST(LaminarClosures, RefitReversedFrictionAndDissipationVanishFarOut) {
+  // Far along the reversed-flow branch the family's wall shear and dissipation tend to 0
+  // (-0.021 and 0.040 at H 34); a fit that crossed 0 would give a separated layer forward
+  // friction or negative dissipation.
+  for (double hk : {30.0, 60.0, 200.0, 1000.0}) {
+    EXPECT_LT(cfRe(hk, LaminarFits::kFalknerSkanRefit), 0.0) << "Hk " << hk;
+    EXPECT_GT(dissipation(hk, LaminarFits::kFalknerSkanRefit), 0.0) << "Hk " << hk;
+  }
 }
 
 }  // namespace
