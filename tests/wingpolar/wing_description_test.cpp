@@ -1,0 +1,137 @@
+#include "wingpolar/wing_description.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "common/run_error.h"
+
+namespace {
+
+using wingpolar::parseWingDescription;
+using wingpolar::WingDescription;
+
+const char* const kPolar =
+    "   alpha    CL        CD       CDp       CM\n"
+    "  ------ -------- --------- --------- --------\n"
+    "  -4.000  -0.4278   0.00728   0.00118  -0.0060\n"
+    "   8.000   0.9101   0.01209   0.00354  -0.0040\n";
+
+// The polar files of the tests, by resolved path; any other path cannot be read.
+std::string readPolar(const std::string& path) {
+  static const std::map<std::string, std::string> files = {
+      {"wings/tip.pol", kPolar}, {"wings/root.pol", kPolar}, {"wings/bad.pol", "alpha CL\n1 x\n"}};
+  const auto it = files.find(path);
+  if (it == files.end()) throw common::RunError("cannot read " + path + ": no such file", 1);
+  return it->second;
+}
+
+WingDescription parse(const std::string& text) {
+  return parseWingDescription(text, "wings/w.toml", readPolar);
+}
+
+const char* const kGood = R"(name = "tapered"
+semi_span = 5.0
+re_root = 2.0e6
+mach = 0.1
+[[section]]
+y = 0
+chord = 1.0
+twist = 1.0
+profile = "naca2412"
+[[section]]
+y = 5
+chord = 0.5
+twist = -2.0
+polar = "tip.pol"
+)";
+
+TEST(WingDescription, ReadsPlanformSourcesAndLinearLaws) {
+  const WingDescription w = parse(kGood);
+  EXPECT_EQ(w.name, "tapered");
+  EXPECT_EQ(w.semiSpan, 5.0);
+  EXPECT_EQ(w.mach, 0.1);
+  EXPECT_EQ(w.ncrit, 9.0);
+  ASSERT_EQ(w.sections.size(), 2u);
+  EXPECT_EQ(w.sections[0].profile, "naca2412");  // no such file: a designation
+  EXPECT_EQ(w.sections[0].line, 5);
+  EXPECT_EQ(w.sections[1].polarFile, "tip.pol");
+  EXPECT_EQ(w.sections[1].polar.cl[1], 0.9101);
+  EXPECT_DOUBLE_EQ(w.chordAt(2.5), 0.75);
+  EXPECT_DOUBLE_EQ(w.twistAt(2.5), -0.5);
+  EXPECT_DOUBLE_EQ(w.reynoldsOf(0.5), 1.0e6);
+}
+
+TEST(WingDescription, SpeedAndViscosityGiveTheReynoldsNumberAndPolarsNeedNone) {
+  std::string text = kGood;
+  text.replace(text.find("re_root = 2.0e6"), 15, "speed = 30\nkinematic_viscosity = 1.5e-5");
+  EXPECT_DOUBLE_EQ(parse(text).reynoldsOf(1.0), 2.0e6);
+  const std::string polarsOnly =
+      "semi_span = 2\n[[section]]\ny = 0\nchord = 1\npolar = \"root.pol\"\n[[section]]\ny = 2\n"
+      "chord = 1\npolar = \"tip.pol\"\n";
+  EXPECT_EQ(parse(polarsOnly).reynoldsOf(1.0), 0.0);
+}
+
+struct BadWing {
+  const char* expected;  // the start of the message: PATH:LINE: KEY: WHAT
+  const char* from;      // replaced in kGood ...
+  const char* to;        // ... by this
+};
+
+class RefusedWingDescription : public ::testing::TestWithParam<BadWing> {};
+
+TEST_P(RefusedWingDescription, OneLineNamesFileLineAndKey) {
+  std::string text = kGood;
+  const std::string from = GetParam().from;
+  ASSERT_NE(text.find(from), std::string::npos) << from;
+  text.replace(text.find(from), from.size(), GetParam().to);
+  try {
+    parse(text);
+    FAIL() << "accepted: " << GetParam().expected;
+  } catch (const common::RunError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind(GetParam().expected, 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(e.exitStatus(), 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedWingDescription,
+    ::testing::Values(
+        BadWing{"wings/w.toml:2: syntax:", "semi_span = 5.0", "semi_span = = 5.0"},
+        BadWing{"wings/w.toml:2: sweep: sweep and dihedral are not modelled", "semi_span = 5.0",
+                "sweep = 5.0\nsemi_span = 5.0"},
+        BadWing{"wings/w.toml:10: section 1 dihedral: sweep and dihedral", "profile = \"naca2412\"",
+                "profile = \"naca2412\"\ndihedral = 3"},
+        BadWing{"wings/w.toml:4: colour: unknown key", "mach = 0.1", "colour = 1"},
+        BadWing{"wings/w.toml:12: section 2 chord: must be positive", "chord = 0.5", "chord = 0.0"},
+        BadWing{"wings/w.toml:2: semi_span: takes a number", "semi_span = 5.0",
+                "semi_span = \"5\""},
+        BadWing{"wings/w.toml:2: semi_span: takes a finite number", "semi_span = 5.0",
+                "semi_span = inf"},
+        BadWing{"wings/w.toml:10: section 2 y: y must increase", "y = 5", "y = 0"},
+        BadWing{"wings/w.toml:5: section 1 y: the first section is the root", "y = 0", "y = 1"},
+        BadWing{"wings/w.toml:2: semi_span: the last section's y must equal", "semi_span = 5.0",
+                "semi_span = 6.0"},
+        BadWing{"wings/w.toml:10: other: unknown key", "[[section]]\ny = 5", "[[other]]\ny = 5"},
+        BadWing{"wings/w.toml:5: section: a wing needs two or more",
+                "[[section]]\ny = 5\nchord = 0.5\ntwist = -2.0\npolar = \"tip.pol\"\n", ""},
+        BadWing{"wings/w.toml:3: re_root: give re_root or speed", "re_root = 2.0e6",
+                "re_root = 2.0e6\nspeed = 30\nkinematic_viscosity = 1.5e-5"},
+        BadWing{"wings/w.toml:5: re_root: a section names a profile", "re_root = 2.0e6", ""},
+        BadWing{"wings/w.toml:3: kinematic_viscosity: speed and kinematic_viscosity go together",
+                "re_root = 2.0e6", "speed = 30"},
+        BadWing{"wings/w.toml:5: section 1 profile: give a profile or a polar, not both",
+                "profile = \"naca2412\"", "profile = \"naca2412\"\npolar = \"root.pol\""},
+        BadWing{"wings/w.toml:10: section 2 profile: give a profile or a polar",
+                "polar = \"tip.pol\"", ""},
+        BadWing{"wings/w.toml:14: section 2 polar: wings/nope.pol: cannot read",
+                "polar = \"tip.pol\"", "polar = \"nope.pol\""},
+        BadWing{"wings/w.toml:14: section 2 polar: wings/bad.pol: line 1: no column CD",
+                "polar = \"tip.pol\"", "polar = \"bad.pol\""},
+        BadWing{"wings/w.toml:4: mach: is 0 or more", "mach = 0.1", "mach = 1.5"},
+        BadWing{"wings/w.toml:10: section 2 chord: missing", "chord = 0.5\n", ""}));
+
+}  // namespace
