@@ -7,6 +7,7 @@
 #include "common/run_error.h"
 #include "polar/polar_journal.h"
 #include "polar/polar_output.h"
+#include "sections/profile_argument.h"
 #include "sections/profile_normalisation.h"
 
 namespace wingpolar {
@@ -102,7 +103,7 @@ polar::PolarRequest sectionRequest(const WingDescription& wing, std::size_t k,
   request.coupled.ncrit = wing.ncrit;
   request.coupled.mach = wing.mach;
   try {
-    request.profile = polar::loadPolarProfile(s.profile, "", sections::kDefaultSurfacePoints);
+    request.profile = sections::resolveProfile(s.profile, "", sections::kDefaultSurfacePoints);
     polar::coupledGeometry(request);
   } catch (const common::RunError& e) {
     std::string what = e.what();

@@ -12,6 +12,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "common/version.h"
 #include "polar/polar_journal.h"
 #include "polar/polar_output.h"
 #include "sections/number_text.h"
@@ -64,7 +65,7 @@ int wholeValue(const Given& given, const std::string& key, int fallback) {
 }
 
 void declareCommandLine(CLI::App& app) {
-  common::setCommandLineRules(app, AERO_VERSION);
+  common::setCommandLineRules(app);
   app.footer(R"(WING.toml describes a straight wing with an unswept quarter-chord line by two or
 more sections from the root (y = 0) to the tip (y = semi_span), chord and twist
 linear between them; each section names a profile (a coordinate file, a database
@@ -146,7 +147,7 @@ std::optional<std::size_t> sectionOfFile(std::string_view name) {
 std::string requestText(const WingDescription& wing, const std::vector<double>& alphas,
                         int stations,
                         const std::vector<std::optional<polar::PolarRequest>>& requests) {
-  std::string text = "wing-polar request\nversion " + polar::programVersion() + "\nstations " +
+  std::string text = "wing-polar request\nversion " + common::projectVersion() + "\nstations " +
                      std::to_string(stations) + "\nalpha";
   for (double a : alphas) text += " " + exact(a);
   text += "\nname " + wing.name + "\nsemi_span " + exact(wing.semiSpan) + "\nreynolds " +

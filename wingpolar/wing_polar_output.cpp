@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/version.h"
 #include "polar/polar_output.h"
 #include "sections/number_text.h"
 
@@ -84,7 +85,7 @@ std::string wingPolarJsonLines(const WingDescription& wing, const WingStations& 
                                const std::vector<SectionData>& data,
                                const std::vector<WingPoint>& points) {
   std::string text = "{\"record\":\"wing-polar\",\"program\":\"wing-polar\",\"version\":" +
-                     jsonText(polar::programVersion()) + ",\"wing\":" + jsonText(wing.name) +
+                     jsonText(common::projectVersion()) + ",\"wing\":" + jsonText(wing.name) +
                      ",\"file\":" + jsonText(wing.file) + ",\"semi_span\":" + exact(wing.semiSpan) +
                      ",\"S\":" + exact(stations.S) + ",\"AR\":" + exact(stations.AR) +
                      ",\"mac\":" + exact(stations.cMac) +
