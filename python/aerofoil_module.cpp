@@ -37,6 +37,9 @@
 #include "sections/starting_deck.h"
 #include "wing/lifting_line.h"
 #include "wing/wing_dialogue.h"
+#include "wingpolar/wing_description.h"
+#include "wingpolar/wing_polar_command.h"
+#include "wingpolar/wing_polar_output.h"
 
 namespace py = pybind11;
 
@@ -225,6 +228,27 @@ py::dict solveWing(double semiSpan, double tipChord, double twistRoot, double tw
   return result;
 }
 
+// wing_polar.csv of the wing description `text` (or, when none, the file at `path`;
+// relative paths of the description resolve against the folder of `path`) at `alphas` [deg], with `stations` per semi-span, its
+// section polars computed on `threads` threads (0: one a core): (csv, summary). Throws
+// common::UsageError or common::RunError with the wing-polar command's message.
+py::tuple wingPolarCsvOf(const std::optional<std::string>& text, const std::string& path,
+                         const std::vector<double>& alphas, int stations, unsigned threads) {
+  std::string csv, summary;
+  {
+    py::gil_scoped_release release;
+    wingpolar::checkWingPolarOptions(alphas, stations);
+    const wingpolar::WingDescription wing =
+        text ? wingpolar::parseWingDescription(*text, path, wingpolar::readTextFile)
+             : wingpolar::readWingDescription(path);
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    const wingpolar::WingPolarRun run = wingpolar::runWingPolar(wing, alphas, stations, threads);
+    csv = wingpolar::wingPolarCsv(run.points);
+    summary = wingpolar::wingSummary(run.wing, run.stations, run.points);
+  }
+  return py::make_tuple(py::str(csv), py::str(summary));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -308,6 +332,10 @@ PYBIND11_MODULE(_core, m) {
   m.def("wing", &solveWing, py::arg("semi_span"), py::arg("tip_chord"), py::arg("twist_root"),
         py::arg("twist_tip"), py::arg("lift_slope"), py::arg("zero_lift_angle"), py::arg("alpha"),
         "The lifting-line solution of the wing program for one set of answers.");
+  m.def("wing_polar_csv", &wingPolarCsvOf, py::arg("text"), py::arg("path"), py::arg("alpha"),
+        py::arg("stations"), py::arg("threads"),
+        "wing_polar.csv of a wing description, as wing-polar writes it: (csv, summary).");
+  m.attr("DEFAULT_WING_STATIONS") = wingpolar::kDefaultStations;
   m.def("version", &common::projectVersion, "The project's version.");
   m.attr("DEFAULT_SURFACE_POINTS") = sections::kDefaultSurfacePoints;
 }

@@ -38,10 +38,11 @@ try:
                             read_polar_csv, wing)
     from ._core import version as _version
     from ._sweep import SweepError, sweep
+    from ._wing_polar import wing_polar, wing_polar_csv
 except ImportError as _error:
     _modules_missing(_error)
 
 __version__ = _version()
 
 __all__ = ["Profile", "PolarError", "Wing", "SweepError", "polar", "polar_csv", "profile",
-           "read_polar_csv", "sweep", "wing"]
+           "read_polar_csv", "sweep", "wing", "wing_polar", "wing_polar_csv"]

@@ -1,6 +1,6 @@
 """Shared fixtures of the aerofoil tests. CTest runs them with the interpreter CMake found
-and sets PYTHONPATH to <build>/python, AERO_POLAR_EXE and AERO_WING_EXE to the built
-programs and AERO_SOURCE_DIR to the source tree."""
+and sets PYTHONPATH to <build>/python, AERO_POLAR_EXE, AERO_WING_EXE and
+AERO_WING_POLAR_EXE to the built programs and AERO_SOURCE_DIR to the source tree."""
 
 import os
 import pathlib
@@ -23,6 +23,11 @@ def polar_exe():
 @pytest.fixture(scope="session")
 def wing_exe():
     return _required("AERO_WING_EXE")
+
+
+@pytest.fixture(scope="session")
+def wing_polar_exe():
+    return _required("AERO_WING_POLAR_EXE")
 
 
 @pytest.fixture(scope="session")
