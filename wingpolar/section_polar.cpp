@@ -14,6 +14,10 @@ namespace {
 
 // Polar files are a few kilobytes; a table this long is not one.
 constexpr std::size_t kMaxPolarRows = 10000;
+// No section reaches coefficients or angles beyond these; a value past them is a typing
+// error, and would carry the wing's sums out of the range of numbers.
+constexpr double kLargestCoefficient = 1000.0;
+constexpr double kLargestAngle = 360.0;  // [deg]
 
 [[noreturn]] void refuse(std::size_t line, const std::string& what) {
   throw common::RunError("line " + std::to_string(line) + ": " + what, common::kExitRefused);
@@ -85,6 +89,13 @@ double number(std::string_view text, std::size_t line, std::string_view column) 
   if (!value) {
     refuse(line, "column " + std::string(column) + ": '" + std::string(text) + "' is " +
                      sections::whyNotReal(text));
+  }
+  const bool angle = column == "alpha" || column == "ALFA";
+  const bool reynolds = column == "RE";
+  const double largest = angle ? kLargestAngle : kLargestCoefficient;
+  if (!reynolds && std::abs(*value) > largest) {
+    refuse(line, "column " + std::string(column) + ": " + std::string(text) + " is beyond " +
+                     (angle ? "360 degrees" : "1000"));
   }
   return *value;
 }

@@ -26,18 +26,40 @@ constexpr std::uintmax_t kLargestFile = 1 << 20;
 constexpr std::size_t kMaxSections = 1000;
 // Angles beyond this are typing errors, not twists [deg].
 constexpr double kMaxTwist = 45.0;
+// Lengths in any unit, but within these bounds, so that areas and the lifting line's
+// influence coefficients stay far inside the range of numbers.
+constexpr double kShortestLength = 1.0e-6;
+constexpr double kLongestLength = 1.0e6;
 constexpr double kLowestReynolds = 100.0;  // the sections' methods refuse RE <= 100
 constexpr double kHighestReynolds = 1.0e9;
 
-// A fault of the description: "PATH:LINE: KEY: WHAT".
+// `text` on one line: control characters (a quoted key or the parser's quote of the
+// input may hold them) written as escapes.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      out += '?';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// A fault of the description: "PATH:LINE: KEY: WHAT", on one line.
 class Faults {
  public:
   explicit Faults(std::string path) : path_(std::move(path)) {}
   [[noreturn]] void refuse(std::int64_t line, const std::string& key,
                            const std::string& what) const {
-    throw common::RunError(
-        path_ + ":" + std::to_string(std::max<std::int64_t>(line, 1)) + ": " + key + ": " + what,
-        common::kExitRefused);
+    throw common::RunError(oneLine(path_ + ":" + std::to_string(std::max<std::int64_t>(line, 1)) +
+                                   ": " + key + ": " + what),
+                           common::kExitRefused);
   }
 
  private:
@@ -96,6 +118,9 @@ WingSection readSection(const Faults& faults, const toml::table& table, int n,
     } else if (key == "chord") {
       section.chord = realValue(faults, node, named);
       if (!(section.chord > 0.0)) faults.refuse(lineOf(node), named, "must be positive");
+      if (section.chord < kShortestLength || section.chord > kLongestLength) {
+        faults.refuse(lineOf(node), named, "is 1e-6 to 1e6 (the unit of the lengths)");
+      }
       haveChord = true;
     } else if (key == "twist") {
       section.twist = realValue(faults, node, named);
@@ -189,6 +214,9 @@ WingDescription parseWingDescription(std::string_view text, const std::string& p
     } else if (key == "semi_span") {
       wing.semiSpan = realValue(faults, node, key);
       if (!(wing.semiSpan > 0.0)) faults.refuse(lineOf(node), key, "must be positive");
+      if (wing.semiSpan < kShortestLength || wing.semiSpan > kLongestLength) {
+        faults.refuse(lineOf(node), key, "is 1e-6 to 1e6 (the unit of the lengths)");
+      }
       haveSemiSpan = true;
       semiSpanLine = lineOf(node);
     } else if (key == "speed") {
@@ -271,8 +299,9 @@ WingDescription parseWingDescription(std::string_view text, const std::string& p
                     "a section names a profile: give re_root, or speed and kinematic_viscosity");
     }
     const double RE = wing.reynoldsOf(s.chord);
-    if (!(RE > kLowestReynolds)) {
-      faults.refuse(s.line, "section chord", "its Reynolds number is not above 100");
+    if (!(RE > kLowestReynolds && RE <= kHighestReynolds)) {
+      faults.refuse(s.line, "section chord",
+                    "its Reynolds number is not above 100 and at most 1e9");
     }
   }
   return wing;

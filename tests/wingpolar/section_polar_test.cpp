@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "0.01,0\n2e6,0,converged,0.1,0.01,0\n2e6,2,converged,0.3,0.01,0\n"},
         BadPolar{"line 2: column CL: 'nan' is not",
                  "RE,ALFA,status,CL,CD,CM\n1e6,0,converged,nan,0.01,0\n"},
+        BadPolar{"line 3: column CL: 1e300 is beyond 1000",
+                 "alpha CL CD CM\n----- -- -- --\n 1 1e300 0.01 0\n 2 0.2 0.01 0\n"},
         BadPolar{"line 2: a quoted field is not closed",
                  "RE,ALFA,status,CL,CD,CM\n1e6,0,\"converged,0.1,0.01,0\n"}));
 

@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadWing{"wings/w.toml:14: section 2 polar: wings/bad.pol: line 1: no column CD",
                 "polar = \"tip.pol\"", "polar = \"bad.pol\""},
         BadWing{"wings/w.toml:4: mach: is 0 or more", "mach = 0.1", "mach = 1.5"},
-        BadWing{"wings/w.toml:10: section 2 chord: missing", "chord = 0.5\n", ""}));
+        BadWing{"wings/w.toml:10: section 2 chord: missing", "chord = 0.5\n", ""},
+        BadWing{"wings/w.toml:12: section 2 chord: is 1e-6 to 1e6", "chord = 0.5", "chord = 1e300"},
+        // A quoted key may hold a line end; the message stays one line.
+        BadWing{"wings/w.toml:4: a\\nb: unknown key", "mach = 0.1", "\"a\\nb\" = 1"}));
 
 }  // namespace
