@@ -153,6 +153,7 @@ WingPoint pointOf(const WingStations& w, double alpha, const Solve& s) {
   double lift = 0.0, induced = 0.0, profile = 0.0, moment = 0.0;
   double bestMargin = 0.0;
   bool haveMargin = false;
+  double furthestPast = 0.0;
   for (std::size_t j = 0; j < n; ++j) {
     const double alphaEff = alpha + w.twist[j] - alphaI[j] * kDegreesPerRadian;
     const PolarValue& v = values[j];
@@ -186,6 +187,12 @@ WingPoint pointOf(const WingStations& w, double alpha, const Solve& s) {
     induced += s.gamma[j] * alphaI[j] * w.dEta[j];
     profile += w.chord[j] * v.cd * w.dEta[j];
     moment += w.chord[j] * w.chord[j] * v.cm * w.dEta[j];
+    const double past = alphaEff - w.polar[j].alphaClMax;
+    if (past > 0.0 && (!p.pastPeak || past > furthestPast)) {
+      p.pastPeak = true;
+      p.pastPeakY = w.y[j];
+      furthestPast = past;
+    }
     const double clMax = w.polar[j].clMax;
     if (clMax > 0.0) {
       const double margin = 1.0 - v.cl / clMax;

@@ -202,6 +202,7 @@ StationPolar stationPolar(const WingDescription& wing, const std::vector<Section
     const SectionPolar& first = *parts.front().table;
     station.table = first;
     station.table.RE = RE;
+    station.alphaClMax = first.alpha.front();
     return station;
   }
   angles.push_back(low);
@@ -223,6 +224,8 @@ StationPolar stationPolar(const WingDescription& wing, const std::vector<Section
     table.cd.push_back(cd);
     table.cm.push_back(cm);
   }
+  const auto top = std::max_element(table.cl.begin(), table.cl.end());
+  station.alphaClMax = table.alpha[static_cast<std::size_t>(top - table.cl.begin())];
   // An interval of the blend is a gap when, at its middle, any contribution is in one.
   for (std::size_t j = 0; j + 1 < table.alpha.size(); ++j) {
     const double middle = 0.5 * (table.alpha[j] + table.alpha[j + 1]);

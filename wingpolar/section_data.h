@@ -89,9 +89,10 @@ SectionData tablesOf(const polar::PolarRequest& request,
 // The polar of the station at y [length unit] whose chord Reynolds number is RE (0 for
 // a wing of polar files only), and its maximum lift.
 struct StationPolar {
-  SectionPolar table;   // on the union of the contributing tables' angles, in their common range
-  double clMax = 0.0;   // blended maximum lift of the sections
-  bool overlap = true;  // false when the contributing tables share no range of angles
+  SectionPolar table;  // on the union of the contributing tables' angles, in their common range
+  double clMax = 0.0;  // blended maximum lift of the sections
+  double alphaClMax = 0.0;  // angle of the largest lift of `table` [deg]
+  bool overlap = true;      // false when the contributing tables share no range of angles
 };
 StationPolar stationPolar(const WingDescription& wing, const std::vector<SectionData>& data,
                           double y, double RE);

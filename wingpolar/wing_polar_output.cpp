@@ -1,5 +1,6 @@
 #include "wingpolar/wing_polar_output.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -151,9 +152,30 @@ std::string wingSummary(const WingDescription& wing, const WingStations& w,
   if (top != nullptr) {
     text += "CLmax = " + fixed(top->CL, 4) + " at alpha = " + fixed(top->alpha, 2) +
             " deg (the largest CL of the converged angles)\n";
-    text += "stall begins at y = " + fixed(top->stallY, 4) + " (" +
-            fixed(100.0 * top->stallY / wing.semiSpan, 1) + " % of the semi-span; stall margin " +
-            fixed(top->stallMargin, 4) + " there at CLmax)\n";
+    // Where the stall begins: the first converged angle, going up, with a station past
+    // the angle of its section's maximum lift; else the station closest to it at CLmax.
+    std::vector<const WingPoint*> up;
+    for (const WingPoint& p : points) {
+      if (p.status == WingPointStatus::kConverged) up.push_back(&p);
+    }
+    std::sort(up.begin(), up.end(),
+              [](const WingPoint* a, const WingPoint* b) { return a->alpha < b->alpha; });
+    const auto first =
+        std::find_if(up.begin(), up.end(), [](const WingPoint* p) { return p->pastPeak; });
+    const auto share = [&](double y) {
+      return " (" + fixed(100.0 * y / wing.semiSpan, 1) + " % of the semi-span)";
+    };
+    if (first != up.end()) {
+      text += "stall begins at y = " + fixed((*first)->pastPeakY, 4) + share((*first)->pastPeakY) +
+              ": the first station past its section's maximum lift, at alpha = " +
+              fixed((*first)->alpha, 2) + " deg\n";
+    } else {
+      text +=
+          "no station passes its section's maximum lift at the converged angles; closest "
+          "to it at CLmax: y = " +
+          fixed(top->stallY, 4) + share(top->stallY) + ", stall margin " +
+          fixed(top->stallMargin, 4) + "\n";
+    }
   }
   if (best != nullptr) {
     text += "best L/D = " + fixed(best->LD, 2) + " at alpha = " + fixed(best->alpha, 2) +

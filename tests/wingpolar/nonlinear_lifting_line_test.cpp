@@ -197,6 +197,23 @@ TEST(Physics, RectangularWingStallsAtTheRootTaperedAtTheTipAndWashoutMovesItInbo
   EXPECT_LT(washedOut, tapered - 0.2);
 }
 
+// Where the first station passes the angle of its section's maximum lift, going up.
+double firstPastPeak(const wingpolar::WingDescription& w) {
+  std::vector<double> alphas;
+  for (double a = 0.0; a <= 20.0; a += 0.5) alphas.push_back(a);
+  for (const WingPoint& p : test_support::solve(w, alphas, 60)) {
+    if (p.status == WingPointStatus::kConverged && p.pastPeak) return p.pastPeakY / w.semiSpan;
+  }
+  ADD_FAILURE() << "no station passed its maximum lift";
+  return -1.0;
+}
+
+TEST(Physics, TheFirstStationPastItsMaximumLiftIsAtTheRootOfARectangularWing) {
+  const wingpolar::SectionPolar section = test_support::stallingSection();
+  EXPECT_LT(firstPastPeak(test_support::taperedWing(4.0, 1.0, 0.0, section)), 0.1);
+  EXPECT_GT(firstPastPeak(test_support::taperedWing(5.0, 0.3, 0.0, section)), 0.5);
+}
+
 TEST(Physics, WingMaximumLiftStaysBelowTheSectionsAndThePolarEndsHonestly) {
   const auto w = test_support::taperedWing(4.0, 0.6, -2.0, test_support::stallingSection());
   std::vector<double> alphas;

@@ -89,7 +89,8 @@ TEST_F(WingPolarCommand, PolarFilesGiveARowPerAngleInRequestOrderAndSpanFilesFor
   EXPECT_NE(r.out.find("S = 6.4000, AR = 10.000"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("CLmax = "), std::string::npos);
   EXPECT_NE(r.out.find("best L/D = "), std::string::npos);
-  EXPECT_NE(r.out.find("stall begins at y = "), std::string::npos);
+  // The file's largest lift is its last angle: no station can be past it.
+  EXPECT_NE(r.out.find("no station passes its section's maximum lift"), std::string::npos);
 }
 
 struct BadInput {
