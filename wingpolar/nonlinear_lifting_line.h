@@ -99,12 +99,12 @@ struct WingPoint {
   bool hasE = false;
   double LD = 0.0;  // CL / CD; 0 when CD is 0
   bool hasLD = false;
-  double stallY = 0.0;                  // station closest to its own maximum lift [length]
-  double stallMargin = 0.0;             // 1 - cl / cl_max there
+  double stallY = 0.0;       // station closest to its own maximum lift [length]
+  double stallMargin = 0.0;  // 1 - cl / cl_max there
   // The station furthest past the angle of its polar's largest lift, when any is past it:
   // where the stall has begun.
   bool pastPeak = false;
-  double pastPeakY = 0.0;  // [length]
+  double pastPeakY = 0.0;               // [length]
   std::vector<StationResult> stations;  // converged: at every station
 };
 

@@ -150,8 +150,12 @@ std::string wingSummary(const WingDescription& wing, const WingStations& w,
   text +=
       std::to_string(converged) + " of " + std::to_string(points.size()) + " angles converged\n";
   if (top != nullptr) {
+    double highest = top->alpha;
+    for (const WingPoint& p : points) highest = std::max(highest, p.alpha);
     text += "CLmax = " + fixed(top->CL, 4) + " at alpha = " + fixed(top->alpha, 2) +
-            " deg (the largest CL of the converged angles)\n";
+            (top->alpha == highest
+                 ? " deg, the highest angle asked: the wing's maximum lift may lie beyond\n"
+                 : " deg (the largest CL of the converged angles)\n");
     // Where the stall begins: the first converged angle, going up, with a station past
     // the angle of its section's maximum lift; else the station closest to it at CLmax.
     std::vector<const WingPoint*> up;

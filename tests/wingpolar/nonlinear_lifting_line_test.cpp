@@ -107,15 +107,18 @@ INSTANTIATE_TEST_SUITE_P(MildPlanforms, LinearLimitAgainstWing,
                                            Planform{4.0, 0.6, -1.0, 6.0},
                                            Planform{3.0, 0.8, -2.0, 8.0}));
 
+// Where the ten terms of `wing` are off by up to 1.5 % in CDi (taper 0.4, -5 deg of
+// washout), the default stations agree with 160 terms (themselves within 0.005 % of
+// 320) to 0.03 % in CDi.
 TEST(LinearLimit, StronglyTaperedAndWashedOutWingMatchesAManyTermSeries) {
   for (const Planform p : {Planform{5.0, 0.25, 0.0, 6.0}, Planform{5.0, 0.4, -5.0, 6.0}}) {
     const auto w = test_support::taperedWing(p.semiSpan, p.tipChord, p.tipTwist,
                                              test_support::linearSection(kSlope, kAlpha0));
-    const WingPoint point = linearPoint(w, p.alpha, 200);
+    const WingPoint point = linearPoint(w, p.alpha, wingpolar::kDefaultStations);
     const SeriesResult reference = sineSeries(w, p.alpha, 160);
-    EXPECT_LT(relative(point.CL, reference.CL), 0.002) << p.tipChord;
-    EXPECT_LT(relative(point.CDi, reference.CDi), 0.005) << p.tipChord;
-    EXPECT_LT(relative(point.e, reference.e), 0.003) << p.tipChord;
+    EXPECT_LT(relative(point.CL, reference.CL), 3e-4) << p.tipChord;
+    EXPECT_LT(relative(point.CDi, reference.CDi), 1e-3) << p.tipChord;
+    EXPECT_LT(relative(point.e, reference.e), 5e-4) << p.tipChord;
   }
 }
 
@@ -133,10 +136,8 @@ TEST(LinearLimit, ConvergesAtSecondOrderAsStationsGrow) {
   for (int k = 0; k + 2 < 4; ++k) {
     const double ratioCL = (CL[k] - CL[k + 1]) / (CL[k + 1] - CL[k + 2]);
     const double ratioCDi = (CDi[k] - CDi[k + 1]) / (CDi[k + 1] - CDi[k + 2]);
-    EXPECT_GT(ratioCL, 3.3) << N[k];
-    EXPECT_LT(ratioCL, 4.8) << N[k];
-    EXPECT_GT(ratioCDi, 3.3) << N[k];
-    EXPECT_LT(ratioCDi, 4.8) << N[k];
+    EXPECT_NEAR(ratioCL, 4.0, 0.2) << N[k];  // measured 3.99 and 4.00
+    EXPECT_NEAR(ratioCDi, 4.0, 0.2) << N[k];
   }
 }
 
