@@ -229,9 +229,10 @@ py::dict solveWing(double semiSpan, double tipChord, double twistRoot, double tw
 }
 
 // wing_polar.csv of the wing description `text` (or, when none, the file at `path`;
-// relative paths of the description resolve against the folder of `path`) at `alphas` [deg], with `stations` per semi-span, its
-// section polars computed on `threads` threads (0: one a core): (csv, summary). Throws
-// common::UsageError or common::RunError with the wing-polar command's message.
+// relative paths of the description resolve against the folder of `path`) at `alphas`
+// [deg], with `stations` per semi-span, its section polars computed on `threads` threads
+// (0: one a core): (csv, summary). Throws common::UsageError or common::RunError with the
+// wing-polar command's message.
 py::tuple wingPolarCsvOf(const std::optional<std::string>& text, const std::string& path,
                          const std::vector<double>& alphas, int stations, unsigned threads) {
   std::string csv, summary;
