@@ -67,7 +67,7 @@ class WingPolarCommand : public ::testing::Test {
 };
 
 TEST_F(WingPolarCommand, PolarFilesGiveARowPerAngleInRequestOrderAndSpanFilesForConverged) {
-  const Outcome r = run({wing(), "--alpha", "6,0,2,4,12", "--stations", "30", "-o", out()});
+  const Outcome r = run({wing(), "--alpha", "6,0:4:2,12", "--stations", "30", "-o", out()});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string csv = test_support::readFile(scratch / "out" / "wing_polar.csv");
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
