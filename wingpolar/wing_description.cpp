@@ -129,9 +129,14 @@ WingSection readSection(const Faults& faults, const toml::table& table, int n,
       }
     } else if (key == "profile") {
       const std::string text = textValue(faults, node, named);
+      // A file next to the description, else a designation; a file of that name in the
+      // current folder only is not taken (the path is then the description's, and refused
+      // as no such file).
       std::error_code error;
       const fs::path path = folder / text;
-      section.profile = fs::is_regular_file(path, error) ? path.string() : text;
+      const bool here = fs::is_regular_file(path, error);
+      const bool elsewhere = !here && !folder.empty() && fs::exists(text, error);
+      section.profile = here || elsewhere ? path.string() : text;
     } else if (key == "polar") {
       section.polarFile = textValue(faults, node, named);
       polarNode = &node;

@@ -7,6 +7,7 @@
 
 #include "coupled/dense_matrix.h"
 #include "wing/lifting_line.h"
+#include "wingpolar/wing_description.h"
 #include "wingpolar/wing_fixtures.h"
 
 namespace {
@@ -110,6 +111,31 @@ INSTANTIATE_TEST_SUITE_P(MildPlanforms, LinearLimitAgainstWing,
 // Where the ten terms of `wing` are off by up to 1.5 % in CDi (taper 0.4, -5 deg of
 // washout), the default stations agree with 160 terms (themselves within 0.005 % of
 // 320) to 0.03 % in CDi.
+// The same through the readers: a description whose sections name a polar file of the
+// ideal section in XFOIL's layout.
+TEST(LinearLimit, PolarFilesOfALinearSectionGiveTheLiftingLineOfWing) {
+  std::string polar = "   alpha    CL        CD       CDp       CM\n  ------ -------- ---\n";
+  for (int a = -20; a <= 30; a += 10) {
+    polar += std::to_string(a) + " " + std::to_string(kSlope * (a - kAlpha0)) + " 0 0 0\n";
+  }
+  const wingpolar::WingDescription w = wingpolar::parseWingDescription(
+      "semi_span = 5\n[[section]]\ny = 0\nchord = 1\npolar = \"a.pol\"\n"
+      "[[section]]\ny = 5\nchord = 0.7\ntwist = -1\npolar = \"a.pol\"\n",
+      "wing.toml", [&](const std::string&) { return polar; });
+  const WingPoint point = linearPoint(w, 5.0, wingpolar::kDefaultStations);
+  wing::WingInput input;
+  input.SEMI_SPAN = 5.0;
+  input.CHORD_TIP = 0.7;
+  input.TWIST_TIP = -1.0 * kPi / 180.0;
+  input.LIFT_SLOPE = kSlope * 180.0 / kPi;
+  input.ALPHA_ZERO_LIFT = kAlpha0 * kPi / 180.0;
+  input.ALPHA = 5.0 * kPi / 180.0;
+  const wing::LiftingLineSolution reference = wing::solveLiftingLine(wing::WingGeometry(input));
+  EXPECT_LT(relative(point.CL, reference.CL), 0.005);
+  EXPECT_LT(relative(point.CDi, reference.CDI), 0.01);
+  EXPECT_LT(relative(point.e, reference.E), 0.005);
+}
+
 TEST(LinearLimit, StronglyTaperedAndWashedOutWingMatchesAManyTermSeries) {
   for (const Planform p : {Planform{5.0, 0.25, 0.0, 6.0}, Planform{5.0, 0.4, -5.0, 6.0}}) {
     const auto w = test_support::taperedWing(p.semiSpan, p.tipChord, p.tipTwist,

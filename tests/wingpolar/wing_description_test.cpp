@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "common/run_error.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -71,6 +74,28 @@ TEST(WingDescription, SpeedAndViscosityGiveTheReynoldsNumberAndPolarsNeedNone) {
       "semi_span = 2\n[[section]]\ny = 0\nchord = 1\npolar = \"root.pol\"\n[[section]]\ny = 2\n"
       "chord = 1\npolar = \"tip.pol\"\n";
   EXPECT_EQ(parse(polarsOnly).reynoldsOf(1.0), 0.0);
+}
+
+TEST(WingDescription, AProfileFileIsLookedForNextToTheDescriptionNotInTheCurrentFolder) {
+  const test_support::ScratchFolder folder("wing-description");
+  test_support::writeFile(folder / "clarky.dat", "0\n");
+  const std::string text =
+      "semi_span = 2\nre_root = 1e6\n[[section]]\ny = 0\nchord = 1\nprofile = \"clarky.dat\"\n"
+      "[[section]]\ny = 2\nchord = 1\nprofile = \"naca2412\"\n";
+  const WingDescription w = parseWingDescription(text, (folder / "w.toml").string(), readPolar);
+  EXPECT_EQ(w.sections[0].profile, (folder / "clarky.dat").string());
+  EXPECT_EQ(w.sections[1].profile, "naca2412");
+  // A file of the name in the current folder only: the description's own path is kept,
+  // and the import will refuse it.
+  std::filesystem::create_directories(folder / "elsewhere");
+  test_support::writeFile(folder / "elsewhere" / "e387.dat", "0\n");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(folder / "elsewhere");
+  std::string other = text;
+  other.replace(other.find("clarky.dat"), 10, "e387.dat");
+  const WingDescription w2 = parseWingDescription(other, (folder / "w.toml").string(), readPolar);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(w2.sections[0].profile, (folder / "e387.dat").string());
 }
 
 struct BadWing {
