@@ -9,6 +9,7 @@
 #include "common/run_error.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
+#include "wingpolar/section_data.h"
 
 namespace {
 
@@ -96,6 +97,15 @@ TEST(WingDescription, AProfileFileIsLookedForNextToTheDescriptionNotInTheCurrent
   const WingDescription w2 = parseWingDescription(other, (folder / "w.toml").string(), readPolar);
   std::filesystem::current_path(before);
   EXPECT_EQ(w2.sections[0].profile, (folder / "e387.dat").string());
+}
+
+TEST(WingDescription, TheExampleReadsAndItsSectionsNeedThreeReynoldsNumbers) {
+  const WingDescription w = wingpolar::readWingDescription(
+      std::string(AERO_SOURCE_DIR) + "/examples/wing-polar-tapered/wing.toml");
+  EXPECT_DOUBLE_EQ(w.reynoldsOf(1.0), 2.0e6);
+  EXPECT_EQ(wingpolar::sectionReynolds(w, 0), (std::vector<double>{1.0e6, 1.41e6, 2.0e6}));
+  EXPECT_EQ(wingpolar::sectionAngleGrid(w, {-4.0, 18.0}).front(), -11.0);
+  EXPECT_EQ(wingpolar::sectionAngleGrid(w, {-4.0, 18.0}).back(), 25.0);
 }
 
 struct BadWing {
