@@ -4,8 +4,10 @@
 // Newton's method.
 //
 // The method is the discrete form of Prandtl's equation of Phillips & Snyder (J.
-// Aircraft 37(4), 2000, "Modern adaptation of Prandtl's classic lifting-line theory",
-// eqs. 5-13) reduced to a straight, unswept and flat lifting line at small angles: the
+// Aircraft 37(4), 2000, "Modern adaptation of Prandtl's classic lifting-line theory":
+// horseshoe vortices on the lifting line, the section lift at each control point's
+// effective angle, Newton's method on the circulations), reduced to a straight, unswept
+// and flat lifting line at small angles: the
 // semi-span is split at the nodes eta_k = b/2 sin(pi k / 2N), k = 0..N (cosine spacing
 // over the whole span, clustered toward the tip); horseshoe vortex i has its bound
 // segment on the quarter-chord line from eta_i to eta_(i+1), strength Gamma_i, and its
@@ -15,18 +17,19 @@
 //   alpha_i(y_j) = sum_i A_ji Gamma_i / V,
 //   A_ji = 1/(4 pi) [1/(eta_(i+1) - y_j) + 1/(y_j - eta_i) + 1/(y_j + eta_(i+1))
 //                    - 1/(y_j + eta_i)]
-// and the circulation satisfies the section relation (Kutta-Joukowski with the section
-// lift, Phillips & Snyder eq. 9 in this limit)
-//   R_j = Gamma_j - V c_j cl_j(alpha + twist_j - alpha_i(y_j)) / 2 = 0.
-// Newton's method on R with the exact Jacobian of the piecewise-linear section lift
-//   dR_j/dGamma_i = delta_ji + c_j/2 dcl_j/dalpha A_ji,
-// with a backtracking line search on |R|^2.
+// and the circulation satisfies the section relation (Kutta-Joukowski's lift rho V Gamma
+// equal to the section's lift)
+//   R_j = Gamma_j - V c_j cl_j(alpha + twist_j - alpha_i(y_j)) / 2 = 0,
+// held scaled as a section lift, r_j = 2 R_j / (V c_j). Newton's method on r with the
+// exact Jacobian of the piecewise-linear section lift
+//   dr_j/dGamma_i = 2/(V c_j) delta_ji + dcl_j/dalpha [1/rad] A_ji,
+// with a backtracking line search on |r|^2.
 //
 // Coefficients on the wing area S (both halves, exact for the linear chord):
 //   CL  = (4/S) sum Gamma_i d_eta_i / V
-//   CDi = (4/S) sum Gamma_i alpha_i(y_i) d_eta_i / V, the Trefftz-plane drag (its
-//         downwash is twice the lifting line's, Katz & Plotkin, "Low-Speed Aerodynamics",
-//         2nd ed., sec. 8.1)
+//   CDi = (4/S) sum Gamma_i alpha_i(y_i) d_eta_i / V, Prandtl's induced drag
+//         rho int Gamma V alpha_i dy, which is the drag of the trailing sheet in the
+//         Trefftz plane (whose downwash is twice the lifting line's)
 //   CDp = (2/S) sum c_i cd_i d_eta_i
 //   CM  = (2/(S c_mac)) sum c_i^2 cm_i d_eta_i about the quarter chord of the mean
 //         aerodynamic chord, nose up positive: every section's lift acts on the straight

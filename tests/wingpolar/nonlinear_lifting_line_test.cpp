@@ -20,8 +20,9 @@ constexpr double kSlope = 0.1;    // section lift slope [1/deg]
 constexpr double kAlpha0 = -2.0;  // section zero-lift angle [deg]
 
 // Glauert's sine-series solution of Prandtl's equation with `terms` odd harmonics
-// collocated at theta_i = i pi / (2 terms) (Anderson, "Fundamentals of Aerodynamics",
-// 6th ed., eq. 5.52): the reference where the ten terms of `wing` are not enough.
+// collocated at theta_i = i pi / (2 terms) (Glauert's monoplane equation, as in
+// Anderson, "Fundamentals of Aerodynamics", ch. 5): the reference where the ten terms of
+// `wing` are not enough.
 struct SeriesResult {
   double CL = 0.0, CDi = 0.0, e = 0.0;
 };
