@@ -33,7 +33,7 @@ double maxLift(const SectionPolar& polar);
 //     "Re =" header line when there is one. Such a file lists only the points that
 //     converged: its intervals are taken as they are.
 //   - polar.csv of `polar` at one Reynolds number: the coupled method's CL, CD, CM of
-//     its "converged" rows, the classic method's CLGAMMA, CDSY, CM of its "completed"
+//     its "converged" rows, the classic method's CLGAMMA, CDSY, CM_QC of its "completed"
 //     rows; the rows of other statuses mark gaps.
 // Throws common::RunError (exit status 1) with a message "line N: WHAT" (the line in the
 // text, 1-based, and what is wrong there); the caller names the file.
