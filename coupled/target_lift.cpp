@@ -1,0 +1,331 @@
+#include "coupled/target_lift.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <optional>
+
+#include "common/run_error.h"
+#include "coupled/sweep.h"
+
+namespace coupled {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
+// dCL/dalpha of thin-airfoil theory, 2 pi per radian [1/deg]: the first step's slope
+// before two converged points give one.
+constexpr double kThinAirfoilSlope = 2.0 * std::numbers::pi * kDegree;
+
+// A converged point of a walk.
+struct Sample {
+  double alpha = 0.0;  // [deg]
+  double CL = 0.0;
+};
+
+bool converged(const PointResult& r) {
+  return r.status == PointStatus::kConverged && std::isfinite(r.CL) && std::isfinite(r.CD);
+}
+
+// Checks the options as runSweep does (its rules and messages, no point solved).
+void checkRequest(const AirfoilGeometry& geometry, const CoupledOptions& options, double value) {
+  runSweep(geometry, options, {value}, {}, 1);
+}
+
+// One chain of operating points on one solver: the state of the last converged point is
+// the solver's own (its warm start); `cur_` is that point.
+class Walker {
+ public:
+  Walker(const AirfoilGeometry& geometry, const CoupledOptions& options, const ReynoldsLaw& law)
+      : solver_(geometry, options), law_(law) {
+    const PanelSolver panels(geometry);
+    zeroDeg_ = panels.solve(0.0).CLcirculation;
+    slope_ = panels.solve(kDegree).CLcirculation - zeroDeg_;
+  }
+
+  OperatingResult target(double T) {
+    OperatingResult result;
+    result.target = T;
+    solves_ = 0;
+    double re = reynoldsOf(law_, T);
+    for (int round = 0; round < 3; ++round) {
+      walkTo(T, re, result);
+      if (result.status != OperatingStatus::kReached || !law_.fixedLoading) break;
+      holdLoading(result.point.alpha, re, result);
+      if (result.status != OperatingStatus::kReached) break;
+      if (std::abs(result.point.CL - T) <= kLiftTolerance) break;
+      re = result.point.re;  // the loading moved the lift off the target: once more
+    }
+    result.solves = solves_;
+    return result;
+  }
+
+  OperatingResult angle(double alpha) {
+    OperatingResult result;
+    result.target = alpha;
+    solves_ = 0;
+    double re = reynoldsOf(law_, have_ ? cur_.CL : zeroDeg_ + slope_ * alpha);
+    PointResult r = solve(alpha, re, have_);
+    if (!converged(r) && have_) r = solve(alpha, re, false);
+    if (!converged(r)) r = approach(alpha, re);
+    if (!converged(r)) {
+      result.status = r.status == PointStatus::kNotConverged || r.status == PointStatus::kSupersonic
+                          ? OperatingStatus::kNotConverged
+                          : OperatingStatus::kFailed;
+      result.point = std::move(r);
+    } else {
+      accept(r);
+      result.point = std::move(r);
+      result.status = OperatingStatus::kReached;
+      holdLoading(alpha, re, result);
+    }
+    result.solves = solves_;
+    return result;
+  }
+
+ private:
+  PointResult solve(double alpha, double re, bool warm) {
+    ++solves_;
+    return solver_.solve(alpha * kDegree, re, warm);
+  }
+
+  void accept(const PointResult& r) {
+    if (have_) {
+      prev_ = cur_;
+      havePrev_ = true;
+    }
+    cur_ = {r.alpha, r.CL};
+    stateRe_ = r.re;
+    have_ = true;
+  }
+
+  // A point from scratch at `alpha` [deg] when the solution there does not start: the
+  // first of 0, 1, -1, 2, -2 deg that converges, then warm steps of at most kMaxLiftStep.
+  PointResult approach(double alpha, double re) {
+    for (const double start : {0.0, 1.0, -1.0, 2.0, -2.0}) {
+      if (start == alpha) continue;
+      PointResult s = solve(start, re, false);
+      if (!converged(s)) continue;
+      const int steps = static_cast<int>(std::ceil(std::abs(alpha - start) / kMaxLiftStep));
+      PointResult r;
+      for (int k = 1; k <= steps; ++k) {
+        r = solve(k == steps ? alpha : start + (alpha - start) * k / steps, re, true);
+        if (!converged(r)) break;
+      }
+      if (converged(r)) return r;
+    }
+    return {};
+  }
+
+  // A converged point to walk from toward target T at `re`: the last one, solved again
+  // when it ran at another Reynolds number (a fixed loading), or one from scratch.
+  bool startFor(double T, double re) {
+    if (have_ && stateRe_ == re) return true;
+    if (have_) {
+      PointResult r = solve(cur_.alpha, re, true);
+      if (converged(r)) {
+        have_ = false;
+        accept(r);
+        havePrev_ = false;
+        last_ = std::move(r);
+        return true;
+      }
+    }
+    const double zeroLift = -zeroDeg_ / slope_;  // [deg], inviscid
+    const double estimate =
+        std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
+    PointResult r = solve(estimate, re, false);
+    if (!converged(r)) r = approach(estimate, re);
+    if (!converged(r)) return false;
+    have_ = false;
+    havePrev_ = false;
+    accept(r);
+    last_ = std::move(r);
+    return true;
+  }
+
+  void walkTo(double T, double re, OperatingResult& result) {
+    result.haveExtreme = false;
+    if (!startFor(T, re)) {
+      result.status = OperatingStatus::kFailed;
+      result.point = {};
+      return;
+    }
+    if (std::abs(cur_.CL - T) <= kLiftTolerance) {
+      result.status = OperatingStatus::kReached;
+      result.point = last_;
+      return;
+    }
+    const double d = T > cur_.CL ? 1.0 : -1.0;  // walk up (+1) or down (-1) in angle
+    std::optional<Sample> far;                  // converged past the target
+    double farWeight = 1.0, curWeight = 1.0;    // Illinois weights of the bracket's ends
+    int kept = 0;                               // +1 cur kept twice, -1 far kept twice
+    std::optional<double> limit;  // [deg] no step beyond: an extreme or a failure lies there
+    bool extremeSeen = false;
+    const auto slope = [&] {
+      if (havePrev_ && cur_.alpha != prev_.alpha) {
+        const double s = (cur_.CL - prev_.CL) / (cur_.alpha - prev_.alpha);
+        if (s > 0.0 && std::isfinite(s)) return s;
+      }
+      return kThinAirfoilSlope;
+    };
+    auto finish = [&](OperatingStatus status) {
+      result.status = status;
+      result.point = last_;
+      result.haveExtreme = true;
+      result.extremeCL = cur_.CL;
+      result.extremeAlpha = cur_.alpha;
+    };
+    while (solves_ < kMaxTargetSolves) {
+      double next = 0.0;
+      if (far) {
+        const double gc = curWeight * (cur_.CL - T);
+        const double gf = farWeight * (far->CL - T);
+        next = cur_.alpha + (far->alpha - cur_.alpha) * gc / (gc - gf);
+      } else {
+        const double step = std::min(kMaxLiftStep, std::abs(T - cur_.CL) / slope());
+        next = cur_.alpha + d * step;
+      }
+      if (limit && d * (next - *limit) >= 0.0) next = 0.5 * (cur_.alpha + *limit);
+      if (limit && std::abs(*limit - cur_.alpha) < kMinLiftStep) {
+        // A point past the target (far) proves that the branch reaches it: not beyond.
+        finish(extremeSeen && !far ? OperatingStatus::kBeyondLimit
+                                   : OperatingStatus::kNotConverged);
+        return;
+      }
+      PointResult r = solve(next, re, true);
+      if (!converged(r)) {
+        limit = next;
+        continue;
+      }
+      if (std::abs(r.CL - T) <= kLiftTolerance) {
+        accept(r);
+        last_ = r;
+        result.status = OperatingStatus::kReached;
+        result.point = std::move(r);
+        return;
+      }
+      if (d * (r.CL - cur_.CL) <= 0.0) {
+        // No gain toward the target: an extreme of lift lies between cur_ and here.
+        limit = next;
+        extremeSeen = true;
+        continue;
+      }
+      if (d * (r.CL - T) < 0.0) {
+        accept(r);
+        last_ = std::move(r);
+        if (kept == -1) farWeight *= 0.5;
+        kept = -1;
+        curWeight = 1.0;
+      } else {
+        far = Sample{r.alpha, r.CL};
+        if (kept == 1) curWeight *= 0.5;
+        kept = 1;
+        farWeight = 1.0;
+      }
+    }
+    finish(OperatingStatus::kNotConverged);
+  }
+
+  // Solves the point at `alpha` [deg] again until Re sqrt(CL) = value (fixed loading;
+  // nothing to do otherwise), `re` the Reynolds number of result.point on entry and exit.
+  void holdLoading(double alpha, double& re, OperatingResult& result) {
+    if (!law_.fixedLoading) return;
+    double previousRe = 0.0, previousGap = 0.0;
+    for (int k = 0; k < kMaxLoadingIterations; ++k) {
+      const double wanted = reynoldsOf(law_, result.point.CL);
+      const double gap = re - wanted;
+      if (std::abs(gap) <= 0.5 * kLoadingTolerance * wanted) return;
+      double next = wanted;  // fixed point, then secant steps
+      if (k > 0 && gap != previousGap) {
+        next = re - gap * (re - previousRe) / (gap - previousGap);
+        next = std::clamp(next, 0.5 * std::min(re, wanted), 2.0 * std::max(re, wanted));
+      }
+      next = std::min(next, kMaxLoadingFactor * law_.value);
+      previousRe = re;
+      previousGap = gap;
+      PointResult r = solve(alpha, next, true);
+      if (!converged(r)) {
+        result.status = OperatingStatus::kNotConverged;
+        result.point = std::move(r);
+        return;
+      }
+      re = next;
+      accept(r);
+      last_ = r;
+      result.point = std::move(r);
+    }
+    result.status = OperatingStatus::kNotConverged;
+  }
+
+  ViscousSolver solver_;
+  ReynoldsLaw law_;
+  double zeroDeg_ = 0.0;  // inviscid CL at 0 deg
+  double slope_ = 0.0;    // inviscid dCL/dalpha [1/deg]
+  bool have_ = false;     // solver_ holds a converged state, at cur_
+  Sample cur_;
+  Sample prev_;  // the converged point before cur_ (for the secant slope)
+  bool havePrev_ = false;
+  PointResult last_;      // the solution at cur_
+  double stateRe_ = 0.0;  // Reynolds number cur_ ran at
+  int solves_ = 0;
+};
+
+}  // namespace
+
+double reynoldsOf(const ReynoldsLaw& law, double CL) {
+  if (!law.fixedLoading) return law.value;
+  const double lift = std::isfinite(CL) ? std::max(CL, kMinLoadingLift) : kMinLoadingLift;
+  return std::min(law.value / std::sqrt(lift), kMaxLoadingFactor * law.value);
+}
+
+std::string extremeLiftWarning(const OperatingResult& result) {
+  if (!result.haveExtreme || result.status == OperatingStatus::kReached) return {};
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%s lift reached %.4f at %.3f deg",
+                result.target >= result.extremeCL ? "highest" : "lowest", result.extremeCL,
+                result.extremeAlpha);
+  return buffer;
+}
+
+std::vector<OperatingResult> runTargetLift(const AirfoilGeometry& geometry,
+                                           const CoupledOptions& options, const ReynoldsLaw& law,
+                                           const std::vector<double>& targets) {
+  checkRequest(geometry, options, law.value);
+  for (double T : targets)
+    if (!std::isfinite(T)) throw common::RunError("coupled: target lifts must be finite");
+  Walker walker(geometry, options, law);
+  std::vector<OperatingResult> results;
+  for (double T : targets) results.push_back(walker.target(T));
+  return results;
+}
+
+std::vector<OperatingResult> runFixedLoading(const AirfoilGeometry& geometry,
+                                             const CoupledOptions& options, double value,
+                                             const std::vector<double>& alphas) {
+  checkRequest(geometry, options, value);
+  runSweep(geometry, options, {}, alphas, 1);  // the angles' checks, nothing solved
+  std::vector<OperatingResult> results(alphas.size());
+  if (alphas.empty()) return results;
+  // The chains of coupled/sweep.h: from the angle nearest 0 deg (the first such of the
+  // request) up, then from the next lower angle down.
+  std::vector<std::size_t> order(alphas.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return alphas[a] < alphas[b]; });
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const double dist = std::abs(alphas[order[i]]);
+    const double best = std::abs(alphas[order[start]]);
+    if (dist < best || (dist == best && order[i] < order[start])) start = i;
+  }
+  const ReynoldsLaw law{value, true};
+  Walker up(geometry, options, law);
+  for (std::size_t i = start; i < order.size(); ++i) results[order[i]] = up.angle(alphas[order[i]]);
+  Walker down(geometry, options, law);
+  for (std::size_t i = start; i-- > 0;) results[order[i]] = down.angle(alphas[order[i]]);
+  return results;
+}
+
+}  // namespace coupled
