@@ -16,6 +16,13 @@ namespace {
 constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
 // dCL/dalpha of thin-airfoil theory, 2 pi per radian [1/deg]: the first step's slope
 // before two converged points give one.
+// A located extreme is confirmed over kConfirmSpan beyond it in steps of kConfirmStep
+// [deg], the angle polar's usual spacing and a few of its steps.
+constexpr double kConfirmStep = 0.25;
+constexpr double kConfirmSpan = 2.0;
+// A point solved again on return (settle) that differs by more than this in CL is on
+// another branch.
+constexpr double kSettleLift = 1.0e-3;
 constexpr double kThinAirfoilSlope = 2.0 * std::numbers::pi * kDegree;
 
 // A converged point of a walk.
@@ -161,7 +168,8 @@ class Walker {
     std::optional<Sample> far;                  // converged past the target
     double farWeight = 1.0, curWeight = 1.0;    // Illinois weights of the bracket's ends
     int kept = 0;                               // +1 cur kept twice, -1 far kept twice
-    std::optional<double> limit;  // [deg] no step beyond: an extreme or a failure lies there
+    bool limited = false;  // no step beyond `limit` [deg]: an extreme or a failure lies there
+    double limit = 0.0;
     bool extremeSeen = false;
     const auto slope = [&] {
       if (havePrev_ && cur_.alpha != prev_.alpha) {
@@ -177,6 +185,8 @@ class Walker {
       result.extremeCL = cur_.CL;
       result.extremeAlpha = cur_.alpha;
     };
+    const int probes = static_cast<int>(std::lround(kConfirmSpan / kConfirmStep));
+    int confirm = 0;  // confirmation probes made past the extreme located last
     while (solves_ < kMaxTargetSolves) {
       double next = 0.0;
       if (far) {
@@ -187,16 +197,29 @@ class Walker {
         const double step = std::min(kMaxLiftStep, std::abs(T - cur_.CL) / slope());
         next = cur_.alpha + d * step;
       }
-      if (limit && d * (next - *limit) >= 0.0) next = 0.5 * (cur_.alpha + *limit);
-      if (limit && std::abs(*limit - cur_.alpha) < kMinLiftStep) {
+      if (limited && d * (next - limit) >= 0.0) next = 0.5 * (cur_.alpha + limit);
+      const bool located = limited && std::abs(limit - cur_.alpha) < kMinLiftStep;
+      if (located) {
+        // Past a located extreme of lift (or a point that would not converge) the angle
+        // polar may go on to more lift: a laminar bubble that bursts and reattaches, a
+        // transition that jumps, a point it passes over. Probes at kConfirmStep steps up
+        // to kConfirmSpan beyond cur_; the walk goes on from the first with more lift.
         // A point past the target (far) proves that the branch reaches it: not beyond.
-        finish(extremeSeen && !far ? OperatingStatus::kBeyondLimit
-                                   : OperatingStatus::kNotConverged);
-        return;
+        if (far || confirm == probes) {
+          finish(extremeSeen && !far ? OperatingStatus::kBeyondLimit
+                                     : OperatingStatus::kNotConverged);
+          settle(re);
+          return;
+        }
+        next = cur_.alpha + d * (++confirm) * kConfirmStep;
       }
       PointResult r = solve(next, re, true);
+      if (!converged(r)) r = solve(next, re, false);
       if (!converged(r)) {
-        limit = next;
+        if (!located) {
+          limited = true;
+          limit = next;
+        }
         continue;
       }
       if (std::abs(r.CL - T) <= kLiftTolerance) {
@@ -208,9 +231,17 @@ class Walker {
       }
       if (d * (r.CL - cur_.CL) <= 0.0) {
         // No gain toward the target: an extreme of lift lies between cur_ and here.
-        limit = next;
+        if (!located) {
+          limited = true;
+          limit = next;
+        }
         extremeSeen = true;
         continue;
+      }
+      if (located) {  // more lift past the extreme: the walk goes on from here
+        limited = false;
+        extremeSeen = false;
+        confirm = 0;
       }
       if (d * (r.CL - T) < 0.0) {
         accept(r);
@@ -226,6 +257,17 @@ class Walker {
       }
     }
     finish(OperatingStatus::kNotConverged);
+    settle(re);
+  }
+
+  // The solver's warm state back at cur_ after probes beyond it (warm, then from scratch
+  // when the warm solution lands on another branch).
+  void settle(double re) {
+    PointResult r = solve(cur_.alpha, re, true);
+    if (!converged(r) || std::abs(r.CL - cur_.CL) > kSettleLift) r = solve(cur_.alpha, re, false);
+    if (!converged(r)) return;
+    cur_ = {r.alpha, r.CL};
+    last_ = std::move(r);
   }
 
   // Solves the point at `alpha` [deg] again until Re sqrt(CL) = value (fixed loading;

@@ -18,8 +18,10 @@
 // inside that bracket ends it. A step whose lift does not grow toward the target has
 // passed the extreme of lift (CLmax walking up, CLmin walking down): the steps then
 // halve between the best point and that angle until they are below kMinLiftStep, and
-// the target is beyond the extreme unless a point on the way reached it. A step that
-// does not converge is halved the same way.
+// the target is beyond the extreme unless a point on the way reached it or a probe up
+// to 2 deg further (in the angle polar's 0.25 deg steps) finds more lift, from which the
+// walk goes on. A step that does not converge warm is solved from scratch, and if that
+// fails too it is halved the same way.
 //
 // Fixed loading. The Reynolds number of a point of lift CL is value / sqrt(max(CL,
 // kMinLoadingLift)), at most kMaxLoadingFactor x value (reynoldsOf); each point is solved
@@ -44,7 +46,7 @@ constexpr double kMaxLiftStep = 1.0;
 // CL changes by less than 1e-4 over it near the maximum.
 constexpr double kMinLiftStep = 0.02;
 // Solutions a target may take (its start and the fixed-loading updates included).
-constexpr int kMaxTargetSolves = 80;
+constexpr int kMaxTargetSolves = 100;
 // The start of the first target lies within this of the inviscid zero-lift angle [deg].
 constexpr double kStartSpread = 6.0;
 
