@@ -45,6 +45,11 @@ std::vector<std::string> pointWarnings(const PolarPoint& point) {
     case PointStatus::kSupersonic:
     case PointStatus::kFailed:
       return coupledWarnings(point);
+    case PointStatus::kBeyondClmax:
+      // A target lift beyond the section's extreme of lift: the extreme reached
+      // (coupled::extremeLiftWarning), its only number.
+      if (!point.failure.empty()) warnings.push_back(point.failure);
+      return warnings;
     case PointStatus::kCompleted:
     case PointStatus::kSeparated:
     case PointStatus::kCannotProceed:

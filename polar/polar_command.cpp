@@ -73,15 +73,16 @@ int wholeValue(const Given& given, const std::string& key, int fallback) {
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-std::vector<double> reynoldsList(const std::string& text) {
+// A list of numbers a,b,c (Reynolds numbers, Re sqrt(CL), lifts) given with `key`.
+std::vector<double> numberList(const std::string& key, const std::string& text) {
   std::vector<std::string_view> items;
   try {
     items = sections::splitListItems(text);
   } catch (const common::RunError& e) {
-    throw UsageError(std::string("--re: ") + e.what());
+    throw UsageError(key + ": " + e.what());
   }
   std::vector<double> list;
-  for (std::string_view item : items) list.push_back(realValue("--re", item));
+  for (std::string_view item : items) list.push_back(realValue(key, item));
   return list;
 }
 
@@ -129,11 +130,18 @@ Exit status: 0 done (points that ended early are marked in the files), 1 input
 refused, a folder refused, a file not writable or no point with values, 2 usage,
 128 + N interrupted by signal N (130 for SIGINT).)");
   app.add_option("PROFILE", "coordinate file, database file or NACA designation")->required();
-  app.add_option("--re", "Reynolds numbers, e.g. 1e6,3e6")->type_name("LIST")->required();
+  app.add_option("--re", "Reynolds numbers, e.g. 1e6,3e6")->type_name("LIST");
   app.add_option("--alpha",
                  "angles [deg]: first:last:step (e.g. -4:12:1), a,b,c, or a list of both")
-      ->type_name("LIST")
-      ->required();
+      ->type_name("LIST");
+  app.add_option("--cl",
+                 "coupled: target lifts in place of --alpha, e.g. 0.2,0.4,0.6 (or "
+                 "first:last:step, or a list of both): the angle of each is found")
+      ->type_name("LIST");
+  app.add_option("--re-sqrt-cl",
+                 "coupled: Re*sqrt(CL) in place of --re (fixed loading), each point at "
+                 "Re = value/sqrt(CL), at most 100 x value")
+      ->type_name("LIST");
   app.add_option("-o", "where the files go (default polar-results)")->type_name("FOLDER");
   app.add_option("--method", "classic (default) or coupled")->type_name("NAME");
   app.add_option("--transition",
@@ -187,8 +195,18 @@ PolarOptions polarOptions(const Given& given) {
   }
   options.profile = *given.value("PROFILE");
   options.name = given.value("--name").value_or("");
-  options.reynolds = reynoldsList(*given.value("--re"));
-  options.angles = angleList("--alpha", *given.value("--alpha"));
+  if (const std::optional<std::string> text = given.value("--re")) {
+    options.reynolds = numberList("--re", *text);
+  }
+  if (const std::optional<std::string> text = given.value("--re-sqrt-cl")) {
+    options.loadings = numberList("--re-sqrt-cl", *text);
+  }
+  if (const std::optional<std::string> text = given.value("--alpha")) {
+    options.angles = angleList("--alpha", *text);
+  }
+  if (const std::optional<std::string> text = given.value("--cl")) {
+    options.lifts = angleList("--cl", *text);
+  }
   if (given.value("--transition")) options.transition = wholeValue(given, "--transition", 0);
   options.upperTransition = optionalReal(given, "--xtr-upper");
   options.lowerTransition = optionalReal(given, "--xtr-lower");
@@ -339,14 +357,16 @@ std::string scientific(double value) {
   return buffer;
 }
 
-std::string pointPlace(const PolarPoint& point) {
-  return "RE " + reynoldsTag(point.requestedRE) + ", alpha " + angleTag(point.requestedALFA);
+std::string pointPlace(const PolarRequest& request, const PolarPoint& point) {
+  return (request.fixedLoading ? "Re*sqrt(CL) " : "RE ") + reynoldsTag(point.requestedRE) +
+         (point.requestedCL ? ", CL " + angleTag(*point.requestedCL)
+                            : ", alpha " + angleTag(point.requestedALFA));
 }
 
 // What a point that ended has to say, on the standard error: the points that ended
 // early, the runs that failed, distributions that could not be read.
-std::string pointMessages(const PolarPoint& point) {
-  const std::string where = "polar: " + pointPlace(point) + ": ";
+std::string pointMessages(const PolarRequest& request, const PolarPoint& point) {
+  const std::string where = "polar: " + pointPlace(request, point) + ": ";
   std::string text;
   switch (point.status) {
     case PointStatus::kSeparated:
@@ -362,7 +382,11 @@ std::string pointMessages(const PolarPoint& point) {
       break;
     case PointStatus::kNotConverged:
       text += where + "not converged in " + std::to_string(point.coupled.iterations) +
-              " iterations (residual " + scientific(point.coupled.residual) + "); no values\n";
+              " iterations (residual " + scientific(point.coupled.residual) + ")" +
+              (point.failure.empty() ? "" : "; " + point.failure) + "; no values\n";
+      break;
+    case PointStatus::kBeyondClmax:
+      text += where + "beyond the section's extreme of lift (" + point.failure + "); no values\n";
       break;
     case PointStatus::kSupersonic:
       text += where + "supersonic flow at the surface, beyond the compressibility correction; " +
@@ -379,8 +403,8 @@ std::string pointMessages(const PolarPoint& point) {
     case PointStatus::kInterrupted:
       break;
   }
-  if (point.status != PointStatus::kRunFailed && point.status != PointStatus::kFailed &&
-      !point.failure.empty()) {
+  if (point.hasDistributions && point.status != PointStatus::kRunFailed &&
+      point.status != PointStatus::kFailed && !point.failure.empty()) {
     text += where + "no boundary-layer distributions: " + point.failure + "\n";
   }
   return text;
@@ -388,11 +412,11 @@ std::string pointMessages(const PolarPoint& point) {
 
 // The distributions of a point, when asked for: classic points that ran, coupled points
 // that converged (`geometry` is the coupled method's contour, null for the classic one).
-void writeDistributions(const fs::path& folder, const PolarPoint& point,
-                        const coupled::AirfoilGeometry* geometry) {
+void writeDistributions(const fs::path& folder, const PolarRequest& request,
+                        const PolarPoint& point, const coupled::AirfoilGeometry* geometry) {
   if (!point.hasDistributions || point.status == PointStatus::kRunFailed) return;
   const std::string name =
-      "re" + reynoldsTag(point.requestedRE) + "_a" + angleTag(point.requestedALFA) + ".csv";
+      groupTag(request, point.requestedRE) + "_a" + angleTag(point.requestedALFA) + ".csv";
   if (geometry != nullptr) {
     if (point.status != PointStatus::kConverged) return;
     writeFile(folder / ("cp_" + name), coupledPressureCsv(point, *geometry));
@@ -406,11 +430,11 @@ void writeDistributions(const fs::path& folder, const PolarPoint& point,
 // The tables, polar.csv and polar.jsonl of `points`, in the request's order.
 void writeResults(const fs::path& folder, const PolarRequest& request,
                   const std::vector<PolarPoint>& points) {
-  const std::size_t perGroup = request.angles.size();
+  const std::size_t perGroup = pointsPerGroup(request);
   for (std::size_t g = 0; g < request.reynolds.size(); ++g) {
     const auto first = points.begin() + static_cast<std::ptrdiff_t>(g * perGroup);
     const std::vector<PolarPoint> group(first, first + static_cast<std::ptrdiff_t>(perGroup));
-    writeFile(folder / ("polar_re" + reynoldsTag(request.reynolds[g]) + ".txt"),
+    writeFile(folder / ("polar_" + groupTag(request, request.reynolds[g]) + ".txt"),
               xfoilPolarText(request, request.reynolds[g], group));
   }
   writeFile(folder / "polar.csv", polarCsv(request, points));
@@ -474,10 +498,10 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   SweepControl control;
   control.stopRequested = [&] { return interruption && interruption() != 0; };
   control.pointEnded = [&](std::size_t k, const PolarPoint& point) {
-    writeDistributions(folder, point, geometry ? &*geometry : nullptr);
+    writeDistributions(folder, request, point, geometry ? &*geometry : nullptr);
     journal.append(journalLine(k, point));
     liveJson.append(polarJsonRecord(request, point));
-    std::string messages = pointMessages(point);
+    std::string messages = pointMessages(request, point);
     if (!point.console.empty() && !warned) {
       messages += "polar: the program warned:\n" + point.console;
       warned = true;

@@ -15,7 +15,10 @@ namespace polar {
 namespace {
 
 constexpr const char* kMagic = "polar-journal";
-constexpr const char* kLayoutVersion = "2";  // 2: the coupled hinge moment CH and branch check
+// 2: the coupled hinge moment CH and branch check; 3: the angle and Reynolds number each
+// coupled point ran at (a target lift finds its angle, a fixed loading its Reynolds
+// number) and the status beyond-clmax.
+constexpr const char* kLayoutVersion = "3";
 
 // The reals of the case summary, in the order of the journal's fields.
 constexpr float airfoil::CaseSummary::*kSummaryReals[] = {
@@ -44,6 +47,7 @@ constexpr double coupled::PointResult::*kCoupledReals[] = {
     &coupled::PointResult::residual, &coupled::PointResult::CL,       &coupled::PointResult::CD,
     &coupled::PointResult::CDf,      &coupled::PointResult::CDp,      &coupled::PointResult::CM,
     &coupled::PointResult::xtrUpper, &coupled::PointResult::xtrLower, &coupled::PointResult::CH,
+    &coupled::PointResult::alpha,    &coupled::PointResult::re,
 };
 // coupled, INDEX, STATUS, RE, ALFA, ITERATIONS, the reals, the branch check (OFF_TREND
 // EXPECTED_CL OTHER OTHER_CL)
@@ -69,6 +73,7 @@ bool isCoupled(PointStatus status) {
     case PointStatus::kNotConverged:
     case PointStatus::kSupersonic:
     case PointStatus::kFailed:
+    case PointStatus::kBeyondClmax:
       return true;
     case PointStatus::kCompleted:
     case PointStatus::kSeparated:
@@ -181,7 +186,7 @@ std::string requestIdentity(const PolarRequest& request) {
 
 std::string journalHeader(const PolarRequest& request) {
   return std::string(kMagic) + "\t" + kLayoutVersion + "\t" + requestIdentity(request) + "\t" +
-         std::to_string(request.reynolds.size() * request.angles.size()) + "\n";
+         std::to_string(request.reynolds.size() * pointsPerGroup(request)) + "\n";
 }
 
 std::string journalLine(std::size_t index, const PolarPoint& point) {
@@ -245,7 +250,7 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
     for (PointStatus status :
          {PointStatus::kCompleted, PointStatus::kSeparated, PointStatus::kCannotProceed,
           PointStatus::kRunFailed, PointStatus::kConverged, PointStatus::kNotConverged,
-          PointStatus::kSupersonic, PointStatus::kFailed}) {
+          PointStatus::kSupersonic, PointStatus::kFailed, PointStatus::kBeyondClmax}) {
       if (f[2] == statusName(status) && isCoupled(status) == coupledRecord) {
         point.status = status;
         known = true;
@@ -258,9 +263,8 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
         point.requestedALFA != points[index].requestedALFA) {
       malformed(lineNumber, "point " + std::to_string(index) + " is not the request's");
     }
+    point.requestedCL = points[index].requestedCL;
     if (coupledRecord) {
-      point.coupled.re = point.requestedRE;
-      point.coupled.alpha = point.requestedALFA;
       point.coupled.iterations = exactValue<int>(f[5]);
       std::size_t k = 6;
       for (const auto member : kCoupledReals) point.coupled.*member = exactValue<double>(f[k++]);

@@ -13,9 +13,12 @@
 //          COSA  SINA  FAILURE  CONSOLE
 // The coupled method's points (the request's method says which record a journal holds):
 //   coupled  INDEX  STATUS  RE  ALFA  ITERATIONS  RESIDUAL  CL  CD  CDf  CDp  CM
-//            XTR_UPPER  XTR_LOWER  OFF_TREND  EXPECTED_CL  OTHER  OTHER_CL  FAILURE
-// (the check of the point's branch, coupled::BranchCheck: OFF_TREND 0 or 1, OTHER "-"
-// when no other solution was found, otherwise below, above or cold).
+//            XTR_UPPER  XTR_LOWER  CH  ALFA_RUN  RE_RUN  OFF_TREND  EXPECTED_CL  OTHER
+//            OTHER_CL  FAILURE
+// (ALFA_RUN [deg] and RE_RUN: where the point ran, the angle a target lift found and the
+// Reynolds number of a fixed loading; a target lift's ALFA is 0, its lift the request's.
+// The check of the point's branch, coupled::BranchCheck: OFF_TREND 0 or 1, OTHER "-"
+// when no other solution was found, otherwise below, above or cold.)
 // Its distributions are not journalled: the files of a Reynolds number that ended are
 // written before its points are journalled, and a resumed sweep recomputes every
 // Reynolds number not wholly in the journal (reopenIncompleteChains): the chains, the

@@ -52,6 +52,8 @@ void refuseOtherMethod(const PolarOptions& o) {
   refuse(o.panels.has_value(), "--panels", Method::kCoupled);
   refuse(o.mach.has_value(), "--mach", Method::kCoupled);
   refuse(o.flap.has_value(), "--flap", Method::kCoupled);
+  refuse(!o.lifts.empty(), "--cl", Method::kCoupled);
+  refuse(!o.loadings.empty(), "--re-sqrt-cl", Method::kCoupled);
 }
 
 void checkFlap(const PolarOptions& o) {
@@ -129,16 +131,29 @@ std::optional<Method> methodNamed(std::string_view text) {
 
 void checkPolarOptions(const PolarOptions& o) {
   if (o.profile.empty()) throw UsageError("no profile given");
-  if (o.reynolds.empty()) throw UsageError("--re needs at least one Reynolds number");
-  for (double RE : o.reynolds) {
+  if (!o.lifts.empty() && !o.angles.empty()) {
+    throw UsageError("--cl and --alpha do not go together: give the angles or the lifts");
+  }
+  if (!o.loadings.empty() && !o.reynolds.empty()) {
+    throw UsageError("--re and --re-sqrt-cl do not go together: give one of them");
+  }
+  const bool loading = !o.loadings.empty();
+  const std::string reKey = loading ? "--re-sqrt-cl" : "--re";
+  const std::vector<double>& groups = loading ? o.loadings : o.reynolds;
+  if (groups.empty()) throw UsageError("--re needs at least one Reynolds number");
+  for (double RE : groups) {
     if (!(RE > kLowestReynolds)) {
-      throw UsageError("--re: every Reynolds number must be above 100");
+      throw UsageError(reKey + ": every " + (loading ? "value" : "Reynolds number") +
+                       " must be above 100");
     }
   }
-  if (o.reynolds.size() > kMaxReynolds) {
-    throw UsageError("--re: more than " + std::to_string(kMaxReynolds) + " Reynolds numbers");
+  if (groups.size() > kMaxReynolds) {
+    throw UsageError(reKey + ": more than " + std::to_string(kMaxReynolds) + " values");
   }
-  if (o.angles.empty()) throw UsageError("--alpha needs at least one angle");
+  if (o.angles.empty() && o.lifts.empty()) throw UsageError("--alpha needs at least one angle");
+  for (double CL : o.lifts) {
+    if (!std::isfinite(CL)) throw UsageError("--cl: every lift must be a finite number");
+  }
   if (o.surfacePoints < sections::kMinSurfacePoints ||
       o.surfacePoints > sections::kMaxSurfacePoints) {
     throw UsageError("--points takes a whole number from " +
@@ -157,6 +172,9 @@ void checkPolarOptions(const PolarOptions& o) {
     checkPosition(o.upperTransition, "--xtr-upper", imposedUpper(ITRANS), ITRANS);
     checkPosition(o.lowerTransition, "--xtr-lower", imposedLower(ITRANS), ITRANS);
   }
+  if (!o.lifts.empty() && !o.distributionAngles.empty()) {
+    throw UsageError("--distributions goes with --alpha only");
+  }
   for (double a : o.distributionAngles) {
     if (std::none_of(o.angles.begin(), o.angles.end(), [&](double b) { return sameAngle(a, b); })) {
       throw UsageError("--distributions: " + sections::formatFixed(a, 4) +
@@ -168,8 +186,10 @@ void checkPolarOptions(const PolarOptions& o) {
 PolarRequest polarRequest(const PolarOptions& o) {
   checkPolarOptions(o);
   PolarRequest request;
-  request.reynolds = o.reynolds;
+  request.reynolds = o.loadings.empty() ? o.reynolds : o.loadings;
+  request.fixedLoading = !o.loadings.empty();
   request.angles = o.angles;
+  request.lifts = o.lifts;
   request.method = o.method;
   if (o.method == Method::kCoupled) {
     if (o.ncrit) request.coupled.ncrit = *o.ncrit;

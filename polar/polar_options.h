@@ -22,6 +22,10 @@ struct PolarOptions {
   int surfacePoints = sections::kDefaultSurfacePoints;  // stations per surface of an import
   std::vector<double> reynolds;                         // above 100, at most kMaxReynolds
   std::vector<double> angles;                           // [deg]
+  // The coupled method only: target lifts in place of the angles (coupled/target_lift.h),
+  // and Re sqrt(CL) in place of the Reynolds numbers (a fixed-loading polar), each above 100.
+  std::vector<double> lifts;
+  std::vector<double> loadings;
   // The classic method only: ITRANS 0 to 5, 1 when not given.
   std::optional<int> transition;
   // Forced transition [% chord]. Classic: with transition 2 or 4 (upper), 3 or 4 (lower)

@@ -267,9 +267,15 @@ std::vector<Column> coupledColumns(const PolarRequest& request, const PolarPoint
     return x ? std::optional(exact(*x / 100.0)) : std::nullopt;
   };
   const coupled::CoupledOptions& o = request.coupled;
-  return {
-      {"RE", exact(point.requestedRE)},
-      {"ALFA", exact(point.requestedALFA)},
+  // A fixed loading gives each point its own Reynolds number, a target lift its angle:
+  // both as the point ran, and only when it has values.
+  const std::optional<std::string> RE =
+      !request.fixedLoading ? std::optional(exact(point.requestedRE)) : value(r.re);
+  const std::optional<std::string> ALFA =
+      !point.requestedCL ? std::optional(exact(point.requestedALFA)) : value(r.alpha);
+  std::vector<Column> columns = {
+      {"RE", RE},
+      {"ALFA", ALFA},
       {"method", std::string(methodText(request.method))},
       {"status", statusName(point.status)},
       {"iterations", ran ? std::optional(std::to_string(r.iterations)) : std::nullopt},
@@ -282,12 +288,28 @@ std::vector<Column> coupledColumns(const PolarRequest& request, const PolarPoint
       {"CM", value(r.CM)},
       {"xtr_upper", value(r.xtrUpper)},
       {"xtr_lower", value(r.xtrLower)},
-      {"ncrit", exact(o.ncrit), true},
-      {"xtrf_upper", forced(o.xtrUpper), true},
-      {"xtrf_lower", forced(o.xtrLower), true},
-      {"panels", std::to_string(o.panels), true},
-      {"mach", exact(o.mach), true},
   };
+  if (!request.lifts.empty()) {
+    columns.push_back(
+        {"CL_target", point.requestedCL ? std::optional(exact(*point.requestedCL)) : std::nullopt});
+  }
+  if (request.fixedLoading) columns.push_back({"RE_sqrt_CL", exact(point.requestedRE)});
+  for (Column setting : std::initializer_list<Column>{
+           {"ncrit", exact(o.ncrit), true},
+           {"xtrf_upper", forced(o.xtrUpper), true},
+           {"xtrf_lower", forced(o.xtrLower), true},
+           {"panels", std::to_string(o.panels), true},
+           {"mach", exact(o.mach), true},
+       }) {
+    columns.push_back(std::move(setting));
+  }
+  return columns;
+}
+
+// How the notes of a table name a point: its angle, or its target lift.
+std::string pointLabel(const PolarPoint& point) {
+  return point.requestedCL ? "CL " + sections::formatFixed(*point.requestedCL, 4)
+                           : sections::formatFixed(point.requestedALFA, 3);
 }
 
 // With a deflected flap, the coupled method's hinge moment and the flap's settings.
@@ -312,10 +334,13 @@ std::vector<Column> columnsOf(const PolarRequest& request, const PolarPoint& poi
 
 // The coupled table's note on the points without a row; no word of it is a column name.
 std::string coupledNote(const std::vector<PolarPoint>& points) {
-  std::string notConverged, supersonic, failed, interrupted;
+  std::string notConverged, supersonic, failed, interrupted, beyond;
   for (const PolarPoint& point : points) {
-    const std::string angle = " " + sections::formatFixed(point.requestedALFA, 3);
+    const std::string angle = " " + pointLabel(point);
     switch (point.status) {
+      case PointStatus::kBeyondClmax:
+        beyond += angle + " (" + point.failure + ")";
+        break;
       case PointStatus::kNotConverged:
         notConverged += angle;
         break;
@@ -336,10 +361,12 @@ std::string coupledNote(const std::vector<PolarPoint>& points) {
         break;
     }
   }
-  if (notConverged.empty() && supersonic.empty() && failed.empty() && interrupted.empty()) {
+  if (notConverged.empty() && supersonic.empty() && failed.empty() && interrupted.empty() &&
+      beyond.empty()) {
     return "  every point converged";
   }
   std::string note = " ";
+  if (!beyond.empty()) note += " beyond the extreme of lift, not listed below, at" + beyond + ";";
   if (!notConverged.empty()) note += " not converged, not listed below, at" + notConverged + ";";
   if (!supersonic.empty()) note += " supersonic, not listed below, at" + supersonic + ";";
   if (!failed.empty()) note += " failed, not listed below, at" + failed + ";";
@@ -380,7 +407,11 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
   std::string text;
   text +=
       "  coupled viscous-inviscid method in-process, boundary layer and panels solved"
-      " together: CL = pressure integral\n";
+      " together: CL = pressure integral" +
+      std::string(request.fixedLoading
+                      ? "; fixed loading: the Re below is Re*sqrt(CL), each point at Re/sqrt(CL)"
+                      : "") +
+      "\n";
   text += "       polar         Version " + common::projectVersion() + "\n";
   text +=
       "  CD = Squire-Young at the wake's end, CDp = CD - CDf (friction), CM = pressure moment"
@@ -388,7 +419,8 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
   text += " Calculated polar for: " + paddedName(request) + "\n";
   text += "  Top_Xtr, Bot_Xtr: transition x/c, 1 when laminar to the trailing edge; upper " +
           forcedText(o.xtrUpper) + ", lower " + forcedText(o.xtrLower) + "\n";
-  text += " 1 1 Reynolds number fixed          Mach number fixed         \n";
+  text += request.fixedLoading ? " 2 1 Reynolds number ~ 1/sqrt(CL)   Mach number fixed         \n"
+                               : " 1 1 Reynolds number fixed          Mach number fixed         \n";
   text += coupledNote(points) + "\n";
   text += " xtrf =" + field(o.xtrUpper ? *o.xtrUpper / 100.0 : 1.0, 8, 3) + " (top)     " +
           field(o.xtrLower ? *o.xtrLower / 100.0 : 1.0, 8, 3) + " (bottom)  \n";
@@ -399,8 +431,8 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
   for (const PolarPoint& point : points) {
     if (point.status != PointStatus::kConverged) continue;
     const coupled::PointResult& r = point.coupled;
-    text += field(point.requestedALFA, 8, 3) + field(r.CL, 9, 4) + field(r.CD, 10, 5) +
-            field(r.CDp, 10, 5) + field(r.CM, 9, 4) + field(r.xtrUpper, 9, 4) +
+    text += field(point.requestedCL ? r.alpha : point.requestedALFA, 8, 3) + field(r.CL, 9, 4) +
+            field(r.CD, 10, 5) + field(r.CDp, 10, 5) + field(r.CM, 9, 4) + field(r.xtrUpper, 9, 4) +
             field(r.xtrLower, 9, 4) + "\n";
   }
   return text;
@@ -453,6 +485,10 @@ std::string reynoldsTag(double RE) {
   return std::string(buffer) + "e" + std::to_string(exponent);
 }
 
+std::string groupTag(const PolarRequest& request, double value) {
+  return (request.fixedLoading ? "resqrtcl" : "re") + reynoldsTag(value);
+}
+
 std::string angleTag(double ALFA) {
   std::string text = sections::formatFixed(ALFA, 4);
   while (text.back() == '0') text.pop_back();
@@ -480,6 +516,8 @@ const char* statusName(PointStatus status) {
       return "failed";
     case PointStatus::kInterrupted:
       return "interrupted";
+    case PointStatus::kBeyondClmax:
+      return "beyond-clmax";
   }
   return "";
 }

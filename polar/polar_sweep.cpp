@@ -14,6 +14,7 @@
 #include "common/report_writer.h"
 #include "common/run_error.h"
 #include "coupled/sweep.h"
+#include "coupled/target_lift.h"
 #include "polar/flap_moment.h"
 #include "sections/number_text.h"
 #include "sections/starting_deck.h"
@@ -145,13 +146,21 @@ bool sameAngle(double a, double b) {
   return sections::formatFixed(a, 4) == sections::formatFixed(b, 4);
 }
 
+std::size_t pointsPerGroup(const PolarRequest& request) {
+  return request.lifts.empty() ? request.angles.size() : request.lifts.size();
+}
+
 std::vector<PolarPoint> pendingPoints(const PolarRequest& request) {
   std::vector<PolarPoint> points;
   for (double RE : request.reynolds) {
-    for (double ALFA : request.angles) {
+    for (std::size_t a = 0; a < pointsPerGroup(request); ++a) {
       PolarPoint& point = points.emplace_back();
       point.requestedRE = RE;
-      point.requestedALFA = ALFA;
+      if (request.lifts.empty()) {
+        point.requestedALFA = request.angles[a];
+      } else {
+        point.requestedCL = request.lifts[a];
+      }
       point.status = PointStatus::kInterrupted;
     }
   }
@@ -225,13 +234,50 @@ bool distributionAngle(const PolarRequest& request, double ALFA) {
                      [&](double a) { return sameAngle(a, ALFA); });
 }
 
+// The results of one group of a target-lift or fixed-loading polar, as runSweep gives
+// them for angles; `why` holds the note of each point that has one (the extreme of lift
+// reached short of its target).
+std::vector<coupled::PointResult> operatingPoints(const PolarRequest& request,
+                                                  const coupled::AirfoilGeometry& geometry,
+                                                  double value, std::vector<std::string>& why,
+                                                  std::vector<bool>& beyond) {
+  const std::vector<coupled::OperatingResult> results =
+      request.lifts.empty()
+          ? coupled::runFixedLoading(geometry, request.coupled, value, request.angles)
+          : coupled::runTargetLift(geometry, request.coupled,
+                                   coupled::ReynoldsLaw{value, request.fixedLoading},
+                                   request.lifts);
+  std::vector<coupled::PointResult> points;
+  why.clear();
+  beyond.clear();
+  for (const coupled::OperatingResult& r : results) {
+    coupled::PointResult p = r.point;
+    switch (r.status) {
+      case coupled::OperatingStatus::kReached:
+        break;
+      case coupled::OperatingStatus::kBeyondLimit:
+      case coupled::OperatingStatus::kNotConverged:
+        if (p.status == coupled::PointStatus::kConverged)
+          p.status = coupled::PointStatus::kNotConverged;
+        break;
+      case coupled::OperatingStatus::kFailed:
+        p.status = coupled::PointStatus::kFailed;
+        break;
+    }
+    why.push_back(coupled::extremeLiftWarning(r));
+    beyond.push_back(r.status == coupled::OperatingStatus::kBeyondLimit);
+    points.push_back(std::move(p));
+  }
+  return points;
+}
+
 // The coupled method, a Reynolds number at a time (see runPolarPoints). The Reynolds
 // numbers share the threads; the chains of one Reynolds number (up and down from the
 // angle nearest 0 deg, and the later runs of a list that turns) take more threads when
 // there are more threads than Reynolds numbers.
 void runCoupledPoints(const PolarRequest& request, unsigned threads,
                       std::vector<PolarPoint>& points, const SweepControl& control) {
-  const std::size_t perGroup = request.angles.size();
+  const std::size_t perGroup = pointsPerGroup(request);
   std::vector<std::size_t> groups;  // Reynolds numbers with a point to compute
   std::size_t total = 0;
   for (std::size_t g = 0; g < request.reynolds.size(); ++g) {
@@ -256,10 +302,16 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
       const std::size_t g = groups[n];
       std::vector<coupled::PointResult> results;
       std::vector<coupled::BranchCheck> checks;
+      std::vector<std::string> why;
+      std::vector<bool> beyond;
       std::string problem;
       try {
-        results = coupled::runSweep(geometry, request.coupled, {request.reynolds[g]},
-                                    request.angles, inner, &checks);
+        if (request.lifts.empty() && !request.fixedLoading) {
+          results = coupled::runSweep(geometry, request.coupled, {request.reynolds[g]},
+                                      request.angles, inner, &checks);
+        } else {
+          results = operatingPoints(request, geometry, request.reynolds[g], why, beyond);
+        }
       } catch (const std::exception& e) {
         problem = e.what();
       }
@@ -268,18 +320,25 @@ void runCoupledPoints(const PolarRequest& request, unsigned threads,
         const std::size_t k = g * perGroup + a;
         PolarPoint point;
         point.requestedRE = request.reynolds[g];
-        point.requestedALFA = request.angles[a];
+        if (request.lifts.empty()) {
+          point.requestedALFA = request.angles[a];
+        } else {
+          point.requestedCL = request.lifts[a];
+        }
         if (results.empty()) {
           point.status = PointStatus::kFailed;
           point.failure = problem;
         } else {
           point.coupled = std::move(results[a]);
-          point.branch = checks[a];
+          if (a < checks.size()) point.branch = checks[a];
           point.status = pointStatus(point.coupled.status);
+          if (a < beyond.size() && beyond[a]) point.status = PointStatus::kBeyondClmax;
+          if (a < why.size()) point.failure = why[a];
           if (request.flap && point.status == PointStatus::kConverged) {
             point.coupled.CH = hingeMoment(geometry, point.coupled.cp, *request.flap);
           }
-          point.hasDistributions = distributionAngle(request, point.requestedALFA);
+          point.hasDistributions =
+              request.lifts.empty() && distributionAngle(request, point.requestedALFA);
           if (!point.hasDistributions) {
             point.coupled.upper = {};
             point.coupled.lower = {};
@@ -311,7 +370,7 @@ coupled::AirfoilGeometry coupledGeometry(const PolarRequest& request) {
 
 void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>& points) {
   if (request.method != Method::kCoupled) return;
-  const std::size_t perGroup = request.angles.size();
+  const std::size_t perGroup = pointsPerGroup(request);
   for (std::size_t first = 0; first + perGroup <= points.size(); first += perGroup) {
     const auto begin = points.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = begin + static_cast<std::ptrdiff_t>(perGroup);
@@ -323,6 +382,7 @@ void reopenIncompleteChains(const PolarRequest& request, std::vector<PolarPoint>
       PolarPoint pending;
       pending.requestedRE = p->requestedRE;
       pending.requestedALFA = p->requestedALFA;
+      pending.requestedCL = p->requestedCL;
       pending.status = PointStatus::kInterrupted;
       *p = std::move(pending);
     }

@@ -41,8 +41,13 @@ enum class Method {
 struct PolarRequest {
   Method method = Method::kClassic;
   PolarProfile profile;
-  std::vector<double> reynolds;     // RE of each group of cases, above 100
-  std::vector<double> angles;       // ALFA of each case of a group [deg]
+  std::vector<double> reynolds;  // RE of each group of cases, above 100 (Re sqrt(CL)
+                                 // when fixedLoading)
+  std::vector<double> angles;    // ALFA of each case of a group [deg]
+  // kCoupled only: the lifts asked for (coupled/target_lift.h), in place of `angles`; and a
+  // fixed-loading polar, each point at Re = reynolds / sqrt(CL) of its own lift.
+  std::vector<double> lifts;
+  bool fixedLoading = false;
   TransitionOption transition;      // kClassic only
   coupled::CoupledOptions coupled;  // kCoupled only
   // kCoupled only: the flap deflected in profile.coordinateText. The contour then keeps
@@ -91,13 +96,16 @@ enum class PointStatus {
   kNotConverged,  // the iterations were used up, or the iterate left the valid range
   kSupersonic,    // local flow supersonic: the compressibility correction does not hold
   kFailed,        // no solution could be started
+  kBeyondClmax,   // a target lift beyond the section's maximum lift (its minimum, for a
+                  // target below it): no values; `failure` names the extreme reached
   // Both.
   kInterrupted,  // not computed: the sweep was stopped before the point started
 };
 
 struct PolarPoint {
-  double requestedRE = 0.0;    // as requested (the deck holds it to five digits)
-  double requestedALFA = 0.0;  // as requested [deg]
+  double requestedRE = 0.0;           // as requested (the deck holds it to five digits)
+  double requestedALFA = 0.0;         // as requested [deg]; 0 for a target lift
+  std::optional<double> requestedCL;  // the target lift (request.lifts), when there are some
   PointStatus status = PointStatus::kRunFailed;
   std::string failure;           // kRunFailed: why; otherwise why distributions are missing
   airfoil::CaseSummary summary;  // every status but kRunFailed
@@ -111,6 +119,9 @@ struct PolarPoint {
   coupled::PointResult coupled;
   coupled::BranchCheck branch;
 };
+
+// The points of one group (a Reynolds number, or Re sqrt(CL)): its angles or target lifts.
+std::size_t pointsPerGroup(const PolarRequest& request);
 
 // Runs one point: the one-case run of (RE, ALFA) on an in-memory folder, in `run`,
 // which is first made as new (a thread keeps one run object for all its points).
