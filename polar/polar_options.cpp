@@ -140,7 +140,7 @@ void checkPolarOptions(const PolarOptions& o) {
   const bool loading = !o.loadings.empty();
   const std::string reKey = loading ? "--re-sqrt-cl" : "--re";
   const std::vector<double>& groups = loading ? o.loadings : o.reynolds;
-  if (groups.empty()) throw UsageError("--re needs at least one Reynolds number");
+  if (groups.empty()) throw UsageError("--re is required");
   for (double RE : groups) {
     if (!(RE > kLowestReynolds)) {
       throw UsageError(reKey + ": every " + (loading ? "value" : "Reynolds number") +
@@ -150,7 +150,7 @@ void checkPolarOptions(const PolarOptions& o) {
   if (groups.size() > kMaxReynolds) {
     throw UsageError(reKey + ": more than " + std::to_string(kMaxReynolds) + " values");
   }
-  if (o.angles.empty() && o.lifts.empty()) throw UsageError("--alpha needs at least one angle");
+  if (o.angles.empty() && o.lifts.empty()) throw UsageError("--alpha is required");
   for (double CL : o.lifts) {
     if (!std::isfinite(CL)) throw UsageError("--cl: every lift must be a finite number");
   }

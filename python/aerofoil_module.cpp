@@ -274,6 +274,8 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("points", &polar::PolarOptions::surfacePoints)
       .def_readwrite("re", &polar::PolarOptions::reynolds)
       .def_readwrite("alpha", &polar::PolarOptions::angles)
+      .def_readwrite("cl", &polar::PolarOptions::lifts)
+      .def_readwrite("re_sqrt_cl", &polar::PolarOptions::loadings)
       .def_readwrite("transition", &polar::PolarOptions::transition)
       .def_readwrite("xtr_upper", &polar::PolarOptions::upperTransition)
       .def_readwrite("xtr_lower", &polar::PolarOptions::lowerTransition)

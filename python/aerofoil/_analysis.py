@@ -220,13 +220,19 @@ def _whole(value, option):
     raise PolarError("%s takes a whole number, not %r" % (option, value))
 
 
-def _polar_options(profile, re, alpha, method, options):
+def _polar_options(profile, re, alpha, method, options, cl=None, re_sqrt_cl=None):
     """The polar command's options of a request, checked by the command's own rules when
     the request is built."""
     request = _core.PolarOptions()
     request.profile = profile
-    request.re = _numbers(re, "--re")
-    request.alpha = _angles(alpha)
+    if re is not None:
+        request.re = _numbers(re, "--re")
+    if alpha is not None:
+        request.alpha = _angles(alpha)
+    if cl is not None:
+        request.cl = _angles(cl)
+    if re_sqrt_cl is not None:
+        request.re_sqrt_cl = _numbers(re_sqrt_cl, "--re-sqrt-cl")
     try:
         request.method = str(method)
     except _core.RunError as error:
@@ -241,10 +247,10 @@ def _polar_options(profile, re, alpha, method, options):
             continue
         if key == "flap":
             value = _flap_text(value)
-        if key in ("profile", "re", "alpha", "method") or not hasattr(request, key):
+        if key in _REQUEST_KEYS or not hasattr(request, key):
             raise TypeError("polar() has no option %r (the polar tool's options: %s)" % (
                 key, ", ".join(k for k in dir(request) if not k.startswith("_")
-                               and k not in ("profile", "re", "alpha", "method"))))
+                               and k not in _REQUEST_KEYS)))
         current = getattr(request, key)
         option = "--" + key.replace("_", "-")
         if key == "flap":
@@ -291,7 +297,12 @@ def _is_whole_text(text):
         return False
 
 
-def polar_csv(profile, re, alpha, method="classic", threads=None, **options):
+# The arguments of polar() itself, not taken among **options.
+_REQUEST_KEYS = ("profile", "re", "alpha", "method", "cl", "re_sqrt_cl")
+
+
+def polar_csv(profile, re=None, alpha=None, method="classic", threads=None, cl=None,
+              re_sqrt_cl=None, **options):
     """polar.csv of the request as the polar tool writes it (text), with what the tool
     reports of the profile and the warnings of the runs: (csv, report, messages). See
     polar()."""
@@ -304,7 +315,7 @@ def polar_csv(profile, re, alpha, method="classic", threads=None, **options):
     folder = tempfile.mkdtemp(prefix="aerofoil-polar-")
     try:
         source = _profile_argument(profile, options.get("name"), folder)
-        request = _polar_options(source, re, alpha, method, options)
+        request = _polar_options(source, re, alpha, method, options, cl, re_sqrt_cl)
         with _tool_errors():
             text, report, messages = _core.polar_csv(request, threads)
     finally:
@@ -312,7 +323,8 @@ def polar_csv(profile, re, alpha, method="classic", threads=None, **options):
     return text, report.decode("latin-1"), messages.decode("latin-1")
 
 
-def polar(profile, re, alpha, method="classic", threads=None, **options):
+def polar(profile, re=None, alpha=None, method="classic", threads=None, cl=None,
+          re_sqrt_cl=None, **options):
     """The polar of `profile` over Reynolds numbers `re` and angles `alpha` [deg].
 
     profile: a coordinate file of the program, a Selig or Lednicer database file, a NACA
@@ -321,6 +333,10 @@ def polar(profile, re, alpha, method="classic", threads=None, **options):
     re, alpha: numbers or sequences of numbers; alpha may be the tool's list text
     ("-4:12:1").
     method: the analysis method; "classic" is the tool's default.
+    cl: target lifts in place of alpha (method="coupled"): the angle of each is found
+    (--cl); a list or the tool's list text.
+    re_sqrt_cl: Re*sqrt(CL) in place of re (method="coupled"): a fixed-loading polar,
+    each point at Re = value/sqrt(CL) (--re-sqrt-cl).
     threads: points computed at once inside this call (default: every core).
     options: any other option of the polar tool, by its name with '_' for '-':
     transition, xtr_upper, xtr_lower, points, name, ...
@@ -333,7 +349,8 @@ def polar(profile, re, alpha, method="classic", threads=None, **options):
     Raises PolarError (a ValueError) with the tool's message for a refused request, and
     OSError for a file that cannot be read.
     """
-    text, report, messages = polar_csv(profile, re, alpha, method, threads, **options)
+    text, report, messages = polar_csv(profile, re, alpha, method, threads, cl, re_sqrt_cl,
+                                       **options)
     table = read_polar_csv(io.StringIO(text))
     table.attrs["report"] = report
     table.attrs["messages"] = messages
