@@ -26,7 +26,9 @@ displacement and momentum thicknesses, H and Cf (linear: negative where the
 flow separates) along both surfaces and the wake (x/c beyond 1). A polar of a
 deflected flap (polar --flap: columns CH, flap_x, flap_y, flap_deg) also gets
 ch_alpha.png (the hinge moment, trailing edge up positive), and its -Cp images
-mark the hinge.
+mark the hinge. A target-lift polar (polar --cl) is drawn in the order of its lifts,
+a target without values breaking the lines; a fixed-loading polar (polar
+--re-sqrt-cl) has a line for each Re*sqrt(CL).
 """
 
 import argparse
@@ -89,11 +91,24 @@ def new_figure(title):
     return fig, ax
 
 
+def group_key(rows):
+    """The column that names a polar's groups: RE, or for a fixed-loading polar
+    (Re*sqrt(CL) held, each point at its own RE) RE_sqrt_CL."""
+    return "RE_sqrt_CL" if rows and rows[0].get("RE_sqrt_CL") else "RE"
+
+
 def groups_by_reynolds(rows):
+    key = group_key(rows)
     groups = {}
     for row in rows:
-        groups.setdefault(row["RE"], []).append(row)
+        groups.setdefault(row[key], []).append(row)
     return sorted(groups.items(), key=lambda item: float(item[0]))
+
+
+def is_target_lift(rows):
+    """A polar of target lifts (polar --cl): its rows are in the order of the lifts asked
+    for, and a target without values has no angle."""
+    return bool(rows) and bool(rows[0].get("CL_target"))
 
 
 # Statuses of points with values: classic (completed, separated) and coupled (converged).
@@ -113,6 +128,13 @@ def angle_step(angles):
 def with_gaps(rows, x_key, y_key):
     """xs and ys in angle order, NaN (a break in the line) at every point
     without a value and between angles further apart than 1.5 steps."""
+    if is_target_lift(rows):
+        # In the order of the target lifts; a target without values breaks the line.
+        rows = sorted(rows, key=lambda r: float(r["CL_target"]))
+        xs = [number(r, x_key) if r["status"] in VALUED else None for r in rows]
+        ys = [number(r, y_key) if r["status"] in VALUED else None for r in rows]
+        return ([math.nan if x is None or y is None else x for x, y in zip(xs, ys)],
+                [math.nan if x is None or y is None else y for x, y in zip(xs, ys)])
     rows = sorted(rows, key=lambda r: float(r["ALFA"]))
     step = angle_step([float(r["ALFA"]) for r in rows])
     xs, ys = [], []
@@ -150,8 +172,9 @@ def plot_series(ax, rows, x_key, y_key, label, style="-", color=None):
     return line
 
 
-def reynolds_label(re_text):
-    return "Re = {:,.0f}".format(float(re_text))
+def reynolds_label(re_text, fixed_loading=False):
+    return ("Re*sqrt(CL) = {:,.0f}" if fixed_loading else "Re = {:,.0f}").format(
+        float(re_text))
 
 
 def polar_plots(rows, out, profile):
@@ -299,7 +322,8 @@ def mark_not_converged(ax, rows, color, label=None):
     """Angles without values, as crosses along the bottom of the axes (labelled `label`
     when the series has no line of its own); True if any."""
     missing = [number(r, "ALFA") for r in rows
-               if r["status"] not in ("converged", "interrupted")]
+               if r["status"] not in ("converged", "interrupted")
+               and number(r, "ALFA") is not None]
     if missing:
         ax.plot(missing, [0.02] * len(missing), "x", color=color, label=label,
                 transform=ax.get_xaxis_transform(), markersize=7)
@@ -308,6 +332,7 @@ def mark_not_converged(ax, rows, color, label=None):
 
 def coupled_polar_plots(rows, out, profile):
     groups = groups_by_reynolds(rows)
+    fixed = group_key(rows) == "RE_sqrt_CL"
     note = "x along the bottom: not converged"
     for name, x_key, y_key, title, xlabel, ylabel in (
             ("cl_alpha.png", "ALFA", "CL", "lift against angle of attack",
@@ -319,11 +344,11 @@ def coupled_polar_plots(rows, out, profile):
         fig, ax = new_figure(profile + ", coupled method: " + title)
         marked = False
         for re_text, group in groups:
-            line = plot_series(ax, group, x_key, y_key, reynolds_label(re_text))
+            line = plot_series(ax, group, x_key, y_key, reynolds_label(re_text, fixed))
             if x_key == "ALFA":
                 marked |= mark_not_converged(
                     ax, group, None if line is None else line.get_color(),
-                    reynolds_label(re_text) if line is None else None)
+                    reynolds_label(re_text, fixed) if line is None else None)
         if name == "cm_alpha.png":
             ax.axhline(0.0, color="black", linewidth=0.8)
         ax.set_xlabel(xlabel)
@@ -344,10 +369,10 @@ def coupled_polar_plots(rows, out, profile):
     fig, ax = new_figure(profile + ", coupled method: transition")
     for re_text, group in groups:
         line = plot_series(ax, group, "ALFA", "xtr_upper",
-                              reynolds_label(re_text) + ", upper")
+                              reynolds_label(re_text, fixed) + ", upper")
         if line is not None:
             plot_series(ax, group, "ALFA", "xtr_lower",
-                           reynolds_label(re_text) + ", lower", "--", line.get_color())
+                           reynolds_label(re_text, fixed) + ", lower", "--", line.get_color())
     ax.set_xlabel("angle of attack [deg]")
     ax.set_ylabel("transition x/c (1: laminar to the trailing edge)")
     legend(ax)

@@ -710,7 +710,7 @@ namespace polar {
 std::string coupledPressureCsv(const PolarPoint& point, const coupled::AirfoilGeometry& geometry) {
   std::string text = "RE,ALFA,node,surface,x,y,Cp\n";
   const coupled::PointResult& r = point.coupled;
-  const std::string prefix = exact(point.requestedRE) + "," + exact(point.requestedALFA) + ",";
+  const std::string prefix = exact(r.re) + "," + exact(r.alpha) + ",";
   for (std::size_t i = 0; i < r.cp.size() && i < geometry.Y.size(); ++i) {
     const bool upper = static_cast<int>(i) <= geometry.leadingEdgeNode;
     text += prefix + std::to_string(i) + "," + (upper ? "upper" : "lower") + "," + exact(r.cpX[i]) +
@@ -722,7 +722,7 @@ std::string coupledPressureCsv(const PolarPoint& point, const coupled::AirfoilGe
 std::string coupledBoundaryLayerCsv(const PolarPoint& point) {
   std::string text = "RE,ALFA,surface,station,x,y,s,Ue,dstar,theta,H,Cf,N_or_Ctau,turbulent\n";
   const coupled::PointResult& r = point.coupled;
-  const std::string prefix = exact(point.requestedRE) + "," + exact(point.requestedALFA) + ",";
+  const std::string prefix = exact(r.re) + "," + exact(r.alpha) + ",";
   for (const auto& [surface, layer] :
        {std::pair{"upper", &r.upper}, {"lower", &r.lower}, {"wake", &r.wake}}) {
     const coupled::LayerDistribution& d = *layer;
