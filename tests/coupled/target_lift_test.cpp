@@ -1,0 +1,177 @@
+// Target lift and fixed loading (coupled/target_lift.h) against the angle polar of the same
+// solver: the angle found gives the lift in a plain angle run and lies where the angle
+// polar crosses it, a lift beyond the maximum is reported so, and a fixed-loading point
+// holds Re sqrt(CL) and is the plain point at its Reynolds number and angle.
+
+#include "coupled/target_lift.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "common/run_error.h"
+#include "coupled/sweep.h"
+#include "tests/coupled/profiles.h"
+
+namespace {
+
+using coupled::OperatingResult;
+using coupled::OperatingStatus;
+using coupled::PointResult;
+using coupled::PointStatus;
+
+constexpr double kReynolds = 1.0e6;
+// 100 panels: the paths of the default 160, in a fraction of the time.
+constexpr int kPanels = 100;
+// A plain angle run at the angle found starts from scratch; its Newton solution stops
+// within kNewtonTolerance of the chain's, which moves CL by up to a few 1e-4 and CD by a
+// few 0.1 % where transition sits between two nodes.
+constexpr double kSameLift = 1.0e-3;
+constexpr double kSameDrag = 0.005;  // relative
+
+coupled::AirfoilGeometry naca(const char* digits) {
+  const coupled_test::Contour c = coupled_test::nacaContour(digits, false, 100);
+  coupled::PanelOptions po;
+  po.panels = kPanels;
+  return coupled::repanel(c.x, c.y, po);
+}
+
+coupled::CoupledOptions options() {
+  coupled::CoupledOptions o;
+  o.panels = kPanels;
+  return o;
+}
+
+PointResult plainRun(const coupled::AirfoilGeometry& g, double alpha, double re) {
+  return coupled::runSweep(g, options(), {re}, {alpha}, 1).front();
+}
+
+// The angle [deg] where the converged points of an angle polar first cross CL = T going up
+// (linear between neighbours); NaN when they do not.
+double crossing(const std::vector<PointResult>& polar, double T) {
+  for (std::size_t k = 0; k + 1 < polar.size(); ++k) {
+    const PointResult& a = polar[k];
+    const PointResult& b = polar[k + 1];
+    if (a.status != PointStatus::kConverged || b.status != PointStatus::kConverged) continue;
+    if (a.CL <= T && T <= b.CL && a.CL < b.CL) {
+      return a.alpha + (T - a.CL) * (b.alpha - a.alpha) / (b.CL - a.CL);
+    }
+  }
+  return std::nan("");
+}
+
+TEST(TargetLift, AngleFoundGivesTheLiftOfAPlainRunWhereTheAnglePolarCrossesIt) {
+  const coupled::AirfoilGeometry g = naca("2412");
+  const std::vector<double> targets = {0.3, 0.9, -0.2, 0.6};  // up, then down past zero, up
+  const std::vector<OperatingResult> found =
+      coupled::runTargetLift(g, options(), {kReynolds, false}, targets);
+  std::vector<double> angles;
+  for (double a = -6.0; a <= 8.0; a += 0.5) angles.push_back(a);
+  const std::vector<PointResult> polar = coupled::runSweep(g, options(), {kReynolds}, angles, 1);
+  ASSERT_EQ(found.size(), targets.size());
+  for (std::size_t k = 0; k < targets.size(); ++k) {
+    SCOPED_TRACE(targets[k]);
+    const OperatingResult& r = found[k];
+    ASSERT_EQ(r.status, OperatingStatus::kReached);
+    EXPECT_NEAR(r.point.CL, targets[k], 1.0e-4);
+    EXPECT_LE(r.solves, 12);  // a secant walk of a few steps, not a scan
+    const PointResult plain = plainRun(g, r.point.alpha, kReynolds);
+    ASSERT_EQ(plain.status, PointStatus::kConverged);
+    EXPECT_NEAR(plain.CL, r.point.CL, kSameLift);
+    EXPECT_NEAR(plain.CD, r.point.CD, kSameDrag * r.point.CD);
+    // 0.5 deg spacing, linear: the interpolation itself is good to about 0.01 deg here.
+    EXPECT_NEAR(r.point.alpha, crossing(polar, targets[k]), 0.05);
+  }
+  EXPECT_LT(found[2].point.alpha, 0.0);  // the negative target was walked down to
+}
+
+TEST(TargetLift, LiftAboveTheMaximumIsBeyondAndJustBelowItIsReachedOnTheAttachedBranch) {
+  const coupled::AirfoilGeometry g = naca("0012");
+  std::vector<double> angles;
+  for (double a = 10.0; a <= 18.0; a += 0.5) angles.push_back(a);
+  const std::vector<PointResult> polar = coupled::runSweep(g, options(), {kReynolds}, angles, 1);
+  double clmax = -1.0, alphaMax = 0.0;
+  for (const PointResult& p : polar) {
+    if (p.status == PointStatus::kConverged && p.CL > clmax) {
+      clmax = p.CL;
+      alphaMax = p.alpha;
+    }
+  }
+  ASSERT_GT(clmax, 1.0);
+  const std::vector<OperatingResult> found = coupled::runTargetLift(
+      g, options(), {kReynolds, false}, {clmax + 0.3, clmax - 0.02, 0.5});
+  const OperatingResult& beyond = found[0];
+  EXPECT_EQ(beyond.status, OperatingStatus::kBeyondLimit);
+  ASSERT_TRUE(beyond.haveExtreme);
+  // The maximum located between the polar's 0.5 deg points: at least the polar's best.
+  EXPECT_GE(beyond.extremeCL, clmax - 1.0e-3);
+  EXPECT_NEAR(beyond.extremeAlpha, alphaMax, 0.5);
+  EXPECT_NE(coupled::extremeLiftWarning(beyond).find("highest lift reached"), std::string::npos);
+
+  const OperatingResult& below = found[1];
+  ASSERT_EQ(below.status, OperatingStatus::kReached);
+  EXPECT_LT(below.point.alpha, beyond.extremeAlpha);  // before the maximum, not past it
+  // After the stall the chain comes back to the attached branch.
+  ASSERT_EQ(found[2].status, OperatingStatus::kReached);
+  EXPECT_NEAR(plainRun(g, found[2].point.alpha, kReynolds).CL, 0.5, kSameLift);
+}
+
+TEST(FixedLoading, ReynoldsOfALiftHoldsTheLoadingUpToItsCap) {
+  const coupled::ReynoldsLaw law{5.0e5, true};
+  struct Case {
+    double CL, expected;
+  };
+  const Case cases[] = {
+      {0.25, 1.0e6}, {1.0, 5.0e5}, {4.0, 2.5e5},
+      {1.0e-5, 5.0e7},  // 1/sqrt(1e-5) = 316: held at 100 x the value
+      {0.0, 5.0e7},      {-0.4, 5.0e7},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(coupled::reynoldsOf(law, c.CL), c.expected) << c.CL;
+  EXPECT_EQ(coupled::reynoldsOf({3.0e6, false}, 0.7), 3.0e6);
+}
+
+TEST(FixedLoading, EveryPointHoldsReSqrtClAndIsThePlainPointAtItsReynoldsNumber) {
+  const coupled::AirfoilGeometry g = naca("2412");
+  constexpr double kLoading = 5.0e5;
+  const std::vector<OperatingResult> angles =
+      coupled::runFixedLoading(g, options(), kLoading, {6.0, 0.0, 3.0});
+  const std::vector<OperatingResult> lifts =
+      coupled::runTargetLift(g, options(), {kLoading, true}, {0.4, 1.0});
+  for (const auto* set : {&angles, &lifts}) {
+    for (const OperatingResult& r : *set) {
+      SCOPED_TRACE(r.target);
+      ASSERT_EQ(r.status, OperatingStatus::kReached);
+      EXPECT_NEAR(r.point.re * std::sqrt(r.point.CL) / kLoading, 1.0, coupled::kLoadingTolerance);
+      const PointResult plain = plainRun(g, r.point.alpha, r.point.re);
+      ASSERT_EQ(plain.status, PointStatus::kConverged);
+      EXPECT_NEAR(plain.CL, r.point.CL, kSameLift);
+      EXPECT_NEAR(plain.CD, r.point.CD, kSameDrag * r.point.CD);
+    }
+  }
+  EXPECT_EQ(angles[1].point.alpha, 0.0);  // request order kept
+  EXPECT_NEAR(lifts[1].point.CL, 1.0, 1.0e-4);
+  // A lighter lift flies faster: a larger Reynolds number.
+  EXPECT_GT(angles[1].point.re, angles[0].point.re);
+}
+
+TEST(FixedLoading, NegativeLiftRunsAtTheCap) {
+  const coupled::AirfoilGeometry g = naca("0012");
+  const OperatingResult r = coupled::runFixedLoading(g, options(), 2.0e4, {-2.0}).front();
+  ASSERT_EQ(r.status, OperatingStatus::kReached);
+  EXPECT_LT(r.point.CL, 0.0);
+  EXPECT_EQ(r.point.re, coupled::kMaxLoadingFactor * 2.0e4);
+}
+
+TEST(TargetLift, BadRequestsEndWithAMessage) {
+  const coupled::AirfoilGeometry g = naca("0012");
+  EXPECT_THROW(coupled::runTargetLift(g, options(), {kReynolds, false}, {std::nan("")}),
+               common::RunError);
+  EXPECT_THROW(coupled::runTargetLift(g, options(), {-1.0, false}, {0.5}), common::RunError);
+  coupled::CoupledOptions bad = options();
+  bad.ncrit = -1.0;
+  EXPECT_THROW(coupled::runFixedLoading(g, bad, kReynolds, {0.0}), common::RunError);
+  EXPECT_THROW(coupled::runFixedLoading(g, options(), kReynolds, {INFINITY}), common::RunError);
+}
+
+}  // namespace
