@@ -99,8 +99,8 @@ TEST(TargetLift, LiftAboveTheMaximumIsBeyondAndJustBelowItIsReachedOnTheAttached
     }
   }
   ASSERT_GT(clmax, 1.0);
-  const std::vector<OperatingResult> found = coupled::runTargetLift(
-      g, options(), {kReynolds, false}, {clmax + 0.3, clmax - 0.02, 0.5});
+  const std::vector<OperatingResult> found =
+      coupled::runTargetLift(g, options(), {kReynolds, false}, {clmax + 0.3, clmax - 0.02, 0.5});
   const OperatingResult& beyond = found[0];
   EXPECT_EQ(beyond.status, OperatingStatus::kBeyondLimit);
   ASSERT_TRUE(beyond.haveExtreme);
@@ -123,9 +123,9 @@ TEST(FixedLoading, ReynoldsOfALiftHoldsTheLoadingUpToItsCap) {
     double CL, expected;
   };
   const Case cases[] = {
-      {0.25, 1.0e6}, {1.0, 5.0e5}, {4.0, 2.5e5},
-      {1.0e-5, 5.0e7},  // 1/sqrt(1e-5) = 316: held at 100 x the value
-      {0.0, 5.0e7},      {-0.4, 5.0e7},
+      {0.25, 1.0e6}, {1.0, 5.0e5},
+      {4.0, 2.5e5},  {1.0e-5, 5.0e7},  // 1/sqrt(1e-5) = 316: held at 100 x the value
+      {0.0, 5.0e7},  {-0.4, 5.0e7},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(coupled::reynoldsOf(law, c.CL), c.expected) << c.CL;
   EXPECT_EQ(coupled::reynoldsOf({3.0e6, false}, 0.7), 3.0e6);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -139,6 +140,8 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       {{"--method", "coupled", "--flap", "1.5,mid,10"}, "--flap: the flap's hinge abscissa"},
       {{"--method", "coupled", "--flap", "0.75,mid,60"}, "--flap: the flap's deflection must"},
       {{"--method", "coupled", "--flap", "0.75,mid"}, "--flap takes XH,YH,DEG"},
+      {{"--cl", "0.5"}, "--cl and --alpha do not go together"},
+      {{"--method", "coupled", "--re-sqrt-cl", "5e5"}, "--re and --re-sqrt-cl do not go together"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> args =
@@ -146,6 +149,23 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
              {"-o", (folder_ / "out").string()});
     EXPECT_EQ(run(args), 2) << c.message;
     EXPECT_EQ(err_.rfind("polar: ", 0), 0u) << err_;
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(folder_ / "out")) << c.message;
+  }
+  // Without --alpha or --re, each of the coupled method's replacements alone.
+  const Case alone[] = {
+      {{"--cl", "0.5", "--re", "1e6"}, "--cl goes with --method coupled only"},
+      {{"--re-sqrt-cl", "5e5", "--alpha", "0"}, "--re-sqrt-cl goes with --method coupled only"},
+      {{"--method", "coupled", "--cl", "0.5", "--re", "1e6", "--distributions", "0"},
+       "--distributions goes with --alpha only"},
+      {{"--method", "coupled", "--cl", "0.5,,1", "--re", "1e6"},
+       "--cl: angles '0.5,,1' has an empty"},
+      {{"--method", "coupled", "--alpha", "0", "--re-sqrt-cl", "50"},
+       "--re-sqrt-cl: every value must be above 100"},
+  };
+  for (const Case& c : alone) {
+    EXPECT_EQ(run(with(with({"naca0012"}, c.options), {"-o", (folder_ / "out").string()})), 2)
+        << c.message;
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
     EXPECT_FALSE(fs::exists(folder_ / "out")) << c.message;
   }
@@ -229,6 +249,78 @@ TEST_F(PolarCoupled, ResumesWholeReynoldsNumbersToTheBytesOfAnUninterruptedSweep
   ASSERT_EQ(run(with(kRequest, {"-o", parts.string(), "--resume"})), 0) << err_;
   EXPECT_NE(out_.find("resuming: 4 of 8 point(s) already done"), std::string::npos) << out_;
   EXPECT_EQ(folderFiles(parts), complete);
+}
+
+// Target lifts and a fixed loading: the angle found and the Reynolds number run in every
+// row, the target beyond the maximum without values but with the lift it reached, the
+// fixed-loading table's type in its header, and --resume back to the same bytes.
+TEST_F(PolarCoupled, TargetLiftAndFixedLoadingPolarsWriteWhereEachPointRan) {
+  const std::vector<std::string> targets = {"naca2412", "--method", "coupled", "--panels", "80",
+                                            "--re",     "1e6",      "--cl",    "0.4,3,0.8"};
+  const fs::path lift = folder_ / "lift";
+  ASSERT_EQ(run(with(targets, {"-o", lift.string()})), 0) << err_;
+  EXPECT_NE(err_.find("polar: RE 1e6, CL 3: beyond the section's extreme of lift (highest lift "
+                      "reached 1.4"),
+            std::string::npos)
+      << err_;
+  const Folder files = folderFiles(lift);
+  const std::vector<std::string> csv = lines(files.at("polar.csv"));
+  ASSERT_EQ(csv.size(), 4u);
+  const std::vector<std::string> columns = fields(csv[0]);
+  EXPECT_EQ(columns[13], "CL_target");
+  for (std::size_t k : {1u, 3u}) {
+    const std::vector<std::string> row = fields(csv[k]);
+    EXPECT_EQ(row[3], "converged");
+    EXPECT_NEAR(std::stod(row[6]), std::stod(row[13]), 1e-4) << csv[k];  // CL, CL_target
+    EXPECT_GT(std::stod(row[1]), 0.0) << csv[k];  // the angle found, 0.4: about 1.7 deg
+  }
+  const std::vector<std::string> beyond = fields(csv[2]);
+  EXPECT_EQ(beyond[3], "beyond-clmax");
+  EXPECT_EQ(beyond[1], "");  // no angle and no values: nothing that looks converged
+  EXPECT_EQ(beyond[6], "");
+  EXPECT_NE(
+      files.at("polar.jsonl").find(R"("ALFA":null,"method":"coupled","status":"beyond-clmax")"),
+      std::string::npos);
+  EXPECT_NE(files.at("polar.jsonl").find(R"("failure":"highest lift reached 1.4)"),
+            std::string::npos);
+  EXPECT_NE(files.at("polar_re1e6.txt")
+                .find("beyond the extreme of lift, not listed below, at "
+                      "CL 3.0000 (highest lift reached"),
+            std::string::npos);
+  EXPECT_EQ(lines(files.at("polar_re1e6.txt")).size(), 14u);  // 12 header lines, 2 rows
+
+  const std::vector<std::string> loading = {
+      "naca2412", "--method",     "coupled", "--panels",        "80", "--alpha",
+      "0,4",      "--re-sqrt-cl", "5e5",     "--distributions", "4"};
+  const fs::path fixed = folder_ / "fixed";
+  ASSERT_EQ(run(with(loading, {"-o", fixed.string()})), 0) << err_;
+  const Folder fixedFiles = folderFiles(fixed);
+  const std::vector<std::string> table = lines(fixedFiles.at("polar_resqrtcl5e5.txt"));
+  ASSERT_EQ(table.size(), 14u);
+  EXPECT_EQ(table[5], " 2 1 Reynolds number ~ 1/sqrt(CL)   Mach number fixed         ");
+  EXPECT_EQ(table[8], " Mach =   0.000     Re =     5.000 e 5     Ncrit =   9.000");
+  EXPECT_TRUE(fixedFiles.count("cp_resqrtcl5e5_a4.csv"));
+  const std::vector<std::string> rows = lines(fixedFiles.at("polar.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(fields(rows[0])[13], "RE_sqrt_CL");
+  for (std::size_t k : {1u, 2u}) {
+    const std::vector<std::string> row = fields(rows[k]);
+    ASSERT_EQ(row[3], "converged");
+    EXPECT_NEAR(std::stod(row[0]) * std::sqrt(std::stod(row[6])) / 5e5, 1.0, 1e-6) << rows[k];
+  }
+
+  // Stopped after nothing, then resumed: the bytes of the uninterrupted runs.
+  for (const auto& [request, complete] :
+       {std::pair{targets, files}, std::pair{loading, fixedFiles}}) {
+    const fs::path parts = folder_ / "parts";
+    fs::remove_all(parts);
+    ASSERT_EQ(run(with(request, {"-o", parts.string()}), [] { return SIGTERM; }), 128 + SIGTERM);
+    ASSERT_EQ(run(with(request, {"-o", parts.string(), "--resume"})), 0) << err_;
+    EXPECT_EQ(folderFiles(parts), complete);
+    // A journal read back whole: nothing to compute, the same files.
+    ASSERT_EQ(run(with(request, {"-o", parts.string(), "--resume"})), 0) << err_;
+    EXPECT_EQ(folderFiles(parts), complete);
+  }
 }
 
 }  // namespace
