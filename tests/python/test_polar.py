@@ -65,6 +65,36 @@ def test_polar_is_the_tools_csv_value_for_value(tmp_path, polar_exe, section_dat
     assert len(table) == len(expected) and len(table) % rows == 0
 
 
+# Target lifts (one beyond the maximum) and a fixed loading, through the binding and the
+# tool: the same CSV, the angle found and the Reynolds number each point ran at.
+OPERATING_CASES = [
+    (dict(re=[1e6], cl=[0.3, 2.5, -0.1]), ["--re", "1e6", "--cl", "0.3,2.5,-0.1"]),
+    (dict(re_sqrt_cl=[5e5], alpha=[0, 4]), ["--re-sqrt-cl", "5e5", "--alpha", "0,4"]),
+    (dict(re_sqrt_cl=[5e5], cl="0.4:0.8:0.4"), ["--re-sqrt-cl", "5e5", "--cl", "0.4:0.8:0.4"]),
+]
+
+
+@pytest.mark.parametrize("request_,arguments", OPERATING_CASES,
+                         ids=["cl", "re_sqrt_cl", "both"])
+def test_target_lift_and_fixed_loading_are_the_tools_csv(tmp_path, polar_exe, request_,
+                                                         arguments):
+    coupled = ["--method", "coupled", "--panels", "80"]
+    out = run_polar_tool(polar_exe, tmp_path, "naca2412", *(arguments + coupled))
+    expected = aerofoil.read_polar_csv(out / "polar.csv")
+    table = aerofoil.polar("naca2412", method="coupled", panels=80, threads=1, **request_)
+    pd.testing.assert_frame_equal(table, expected, check_exact=True)
+    converged = table[table.status == "converged"]
+    if "CL_target" in table:
+        assert (abs(converged.CL - converged.CL_target) <= 1e-4).all()
+        beyond = table[table.status == "beyond-clmax"]
+        assert list(beyond.CL_target) == [c for c in request_["cl"] if c > 2] \
+            if not isinstance(request_["cl"], str) else beyond.empty
+        assert beyond.ALFA.isna().all() and beyond.CL.isna().all()
+    if "RE_sqrt_CL" in table:
+        held = converged.RE * np.sqrt(converged.CL) / converged.RE_sqrt_CL
+        assert (abs(held - 1.0) <= 1e-6).all()
+
+
 def test_every_status_comes_through_with_nan_where_the_csv_is_empty(section_data):
     table = aerofoil.polar(section_data / "e387.dat", 1e5, "-8:16:2")
     assert set(table["status"]) == {"completed", "separated", "cannot-proceed"}
@@ -166,6 +196,13 @@ BAD_POLAR_REQUESTS = [
     ("naca0012", 1e6, [0], {"method": "coupled", "flap": (0.75, "mid", 60)}, ValueError,
      "deflection must be within"),
     (42, 1e6, [0], {}, TypeError, "profile must be"),
+    ("naca0012", 1e6, [0], {"cl": [0.5], "method": "coupled"}, ValueError,
+     "--cl and --alpha do not go together"),
+    ("naca0012", 1e6, None, {"cl": [0.5]}, ValueError, "--cl goes with --method coupled only"),
+    ("naca0012", 1e6, [0], {"re_sqrt_cl": 5e5, "method": "coupled"}, ValueError,
+     "--re and --re-sqrt-cl do not go together"),
+    ("naca0012", None, [0], {"re_sqrt_cl": "x", "method": "coupled"}, ValueError,
+     "--re-sqrt-cl: 'x' is not a number"),
 ]
 
 
