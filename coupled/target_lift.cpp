@@ -20,6 +20,13 @@ constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
 // [deg], the angle polar's usual spacing and a few of its steps.
 constexpr double kConfirmStep = 0.25;
 constexpr double kConfirmSpan = 2.0;
+constexpr double kRoundedStep = 0.5;
+// A bracket of the target narrower than this [deg] holds a jump of the lift (transition
+// moving from one node to the next); its nearer end is taken when within
+// kLiftJumpTolerance of the target (the jumps are a few 1e-5 in CL).
+constexpr double kMinBracket = 1.0e-6;
+constexpr double kSameAngle = 1.0e-9;  // [deg]
+constexpr double kLiftJumpTolerance = 1.0e-4;
 // A point solved again on return (settle) that differs by more than this in CL is on
 // another branch.
 constexpr double kSettleLift = 1.0e-3;
@@ -94,7 +101,9 @@ class Walker {
  private:
   PointResult solve(double alpha, double re, bool warm) {
     ++solves_;
-    return solver_.solve(alpha * kDegree, re, warm);
+    PointResult r = solver_.solve(alpha * kDegree, re, warm);
+    if (converged(r)) stateAlpha_ = alpha;
+    return r;
   }
 
   void accept(const PointResult& r) {
@@ -152,7 +161,8 @@ class Walker {
     return true;
   }
 
-  void walkTo(double T, double re, OperatingResult& result) {
+  // fromFar: the walk back from past a jump of the lift across the target (see below).
+  void walkTo(double T, double re, OperatingResult& result, bool fromFar = false) {
     result.haveExtreme = false;
     if (!startFor(T, re)) {
       result.status = OperatingStatus::kFailed;
@@ -166,17 +176,18 @@ class Walker {
     }
     const double d = T > cur_.CL ? 1.0 : -1.0;  // walk up (+1) or down (-1) in angle
     std::optional<Sample> far;                  // converged past the target
+    PointResult farPoint;                       // its solution
     double farWeight = 1.0, curWeight = 1.0;    // Illinois weights of the bracket's ends
     int kept = 0;                               // +1 cur kept twice, -1 far kept twice
     bool limited = false;  // no step beyond `limit` [deg]: an extreme or a failure lies there
     double limit = 0.0;
     bool extremeSeen = false;
-    const auto slope = [&] {
-      if (havePrev_ && cur_.alpha != prev_.alpha) {
-        const double s = (cur_.CL - prev_.CL) / (cur_.alpha - prev_.alpha);
-        if (s > 0.0 && std::isfinite(s)) return s;
-      }
-      return kThinAirfoilSlope;
+    bool lookedBack = false;  // the located extreme was searched behind too
+    // dCL/dalpha of the last two converged points [1/deg], when there are two.
+    const auto secant = [&]() -> std::optional<double> {
+      if (!havePrev_ || cur_.alpha == prev_.alpha) return std::nullopt;
+      const double s = (cur_.CL - prev_.CL) / (cur_.alpha - prev_.alpha);
+      return std::isfinite(s) ? std::optional(s) : std::nullopt;
     };
     auto finish = [&](OperatingStatus status) {
       result.status = status;
@@ -185,20 +196,94 @@ class Walker {
       result.extremeCL = cur_.CL;
       result.extremeAlpha = cur_.alpha;
     };
+    auto reached = [&](PointResult r) {
+      accept(r);
+      last_ = r;
+      result.status = OperatingStatus::kReached;
+      result.point = std::move(r);
+    };
     const int probes = static_cast<int>(std::lround(kConfirmSpan / kConfirmStep));
     int confirm = 0;  // confirmation probes made past the extreme located last
     while (solves_ < kMaxTargetSolves) {
       double next = 0.0;
       if (far) {
+        if (std::abs(far->alpha - cur_.alpha) < kMinBracket) {
+          // The lift jumps across the target (transition moving to the next node): the
+          // nearer end, if it is within kLiftJumpTolerance.
+          const bool farNearer = std::abs(far->CL - T) < std::abs(cur_.CL - T);
+          if (std::min(std::abs(far->CL - T), std::abs(cur_.CL - T)) <= kLiftJumpTolerance) {
+            if (farNearer) {
+              reached(farPoint);
+            } else {
+              result.status = OperatingStatus::kReached;
+              result.point = last_;
+            }
+            return;
+          }
+          // A larger jump: the lift has two values there (transition one node apart on
+          // either side). Once, from just past the jump, back toward the target on the
+          // other branch (a walk the other way keeps that branch a little further).
+          if (!fromFar) {
+            PointResult r = solve(far->alpha + d * kMinLiftStep, re, true);
+            if (converged(r) && d * (r.CL - T) > 0.0) {
+              have_ = false;
+              accept(r);
+              last_ = std::move(r);
+              walkTo(T, re, result, true);
+              return;
+            }
+          }
+          finish(OperatingStatus::kNotConverged);
+          return;
+        }
         const double gc = curWeight * (cur_.CL - T);
         const double gf = farWeight * (far->CL - T);
         next = cur_.alpha + (far->alpha - cur_.alpha) * gc / (gc - gf);
       } else {
-        const double step = std::min(kMaxLiftStep, std::abs(T - cur_.CL) / slope());
+        // Secant steps; once the lift curve bends over (below half the thin-airfoil
+        // slope), steps of the angle polar's spacing, so that a stall is met as it is.
+        const std::optional<double> s = secant();
+        const bool rounded = s && *s < 0.5 * kThinAirfoilSlope;
+        const double slope = s && *s > 0.0 ? *s : kThinAirfoilSlope;
+        const double step =
+            std::min(rounded ? kRoundedStep : kMaxLiftStep, std::abs(T - cur_.CL) / slope);
         next = cur_.alpha + d * step;
       }
-      if (limited && d * (next - limit) >= 0.0) next = 0.5 * (cur_.alpha + limit);
+      // (A point's angle comes back from radians: equal to the angle asked for only to
+      // within rounding.)
+      if (limited && d * (next - limit) >= -kSameAngle) next = 0.5 * (cur_.alpha + limit);
       const bool located = limited && std::abs(limit - cur_.alpha) < kMinLiftStep;
+      if (located && extremeSeen && !far && !lookedBack) {
+        // The extreme is located from below; a jump onto another branch may have put
+        // cur_ on the far side of that branch's own extreme: look behind, in doubling
+        // steps, while the lift grows (no further back than the point before cur_).
+        lookedBack = true;
+        const double floor = havePrev_ ? prev_.alpha : cur_.alpha - d * kMaxLiftStep;
+        const double before = cur_.alpha;
+        bool moved = false;
+        for (double h = kMinLiftStep; solves_ < kMaxTargetSolves; h *= 2.0) {
+          const double back = cur_.alpha - d * h;
+          if (d * (back - floor) <= 0.0) break;
+          PointResult r = solve(back, re, true);
+          if (!converged(r) || d * (r.CL - cur_.CL) <= 0.0) break;
+          if (std::abs(r.CL - T) <= kLiftTolerance) {
+            reached(std::move(r));
+            return;
+          }
+          if (d * (r.CL - T) > 0.0) {
+            far = Sample{r.alpha, r.CL};
+            farPoint = std::move(r);
+            break;
+          }
+          accept(r);
+          last_ = std::move(r);
+          moved = true;
+        }
+        if (moved || far) {
+          limit = before;
+          continue;
+        }
+      }
       if (located) {
         // Past a located extreme of lift (or a point that would not converge) the angle
         // polar may go on to more lift: a laminar bubble that bursts and reattaches, a
@@ -213,8 +298,7 @@ class Walker {
         }
         next = cur_.alpha + d * (++confirm) * kConfirmStep;
       }
-      PointResult r = solve(next, re, true);
-      if (!converged(r)) r = solve(next, re, false);
+      PointResult r = probe(next, re, true);
       if (!converged(r)) {
         if (!located) {
           limited = true;
@@ -223,17 +307,14 @@ class Walker {
         continue;
       }
       if (std::abs(r.CL - T) <= kLiftTolerance) {
-        accept(r);
-        last_ = r;
-        result.status = OperatingStatus::kReached;
-        result.point = std::move(r);
+        reached(std::move(r));
         return;
       }
       if (d * (r.CL - cur_.CL) <= 0.0) {
         // No gain toward the target: an extreme of lift lies between cur_ and here.
         if (!located) {
           limited = true;
-          limit = next;
+          limit = r.alpha;
         }
         extremeSeen = true;
         continue;
@@ -241,6 +322,7 @@ class Walker {
       if (located) {  // more lift past the extreme: the walk goes on from here
         limited = false;
         extremeSeen = false;
+        lookedBack = false;
         confirm = 0;
       }
       if (d * (r.CL - T) < 0.0) {
@@ -251,6 +333,7 @@ class Walker {
         curWeight = 1.0;
       } else {
         far = Sample{r.alpha, r.CL};
+        farPoint = std::move(r);
         if (kept == 1) curWeight *= 0.5;
         kept = 1;
         farWeight = 1.0;
@@ -258,6 +341,25 @@ class Walker {
     }
     finish(OperatingStatus::kNotConverged);
     settle(re);
+  }
+
+  // A point of a walk: warm; then, as the angle polar does (coupled/sweep.h), in two half
+  // steps from the last converged solution; then from scratch. When only the half step
+  // converges, that point (a converged point of the walk all the same).
+  PointResult probe(double alpha, double re, bool halves) {
+    PointResult r = solve(alpha, re, true);
+    if (converged(r)) return r;
+    if (!halves) {
+      r = solve(alpha, re, false);
+      return r;
+    }
+    PointResult half = solve(0.5 * (stateAlpha_ + alpha), re, true);
+    if (converged(half)) {
+      r = solve(alpha, re, true);
+      if (converged(r)) return r;
+    }
+    r = solve(alpha, re, false);
+    return converged(r) || !converged(half) ? r : half;
   }
 
   // The solver's warm state back at cur_ after probes beyond it (warm, then from scratch
@@ -309,8 +411,9 @@ class Walker {
   Sample cur_;
   Sample prev_;  // the converged point before cur_ (for the secant slope)
   bool havePrev_ = false;
-  PointResult last_;      // the solution at cur_
-  double stateRe_ = 0.0;  // Reynolds number cur_ ran at
+  PointResult last_;         // the solution at cur_
+  double stateRe_ = 0.0;     // Reynolds number cur_ ran at
+  double stateAlpha_ = 0.0;  // [deg] of the last solution that converged (the warm state)
   int solves_ = 0;
 };
 
