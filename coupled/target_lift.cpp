@@ -15,22 +15,13 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
 // dCL/dalpha of thin-airfoil theory, 2 pi per radian [1/deg]: the first step's slope
-// before two converged points give one.
-// A located extreme is confirmed over kConfirmSpan beyond it in steps of kConfirmStep
-// [deg], the angle polar's usual spacing and a few of its steps.
-constexpr double kConfirmStep = 0.25;
-constexpr double kConfirmSpan = 2.0;
-constexpr double kRoundedStep = 0.5;
-// A bracket of the target narrower than this [deg] holds a jump of the lift (transition
-// moving from one node to the next); its nearer end is taken when within
-// kLiftJumpTolerance of the target (the jumps are a few 1e-5 in CL).
-constexpr double kMinBracket = 1.0e-6;
-constexpr double kSameAngle = 1.0e-9;  // [deg]
-constexpr double kLiftJumpTolerance = 1.0e-4;
+// before two converged points give one, and the measure of a lift curve that bends.
+constexpr double kThinAirfoilSlope = 2.0 * std::numbers::pi * kDegree;
+// Angles that come back from radians equal the angles asked for to within rounding [deg].
+constexpr double kSameAngle = 1.0e-9;
 // A point solved again on return (settle) that differs by more than this in CL is on
 // another branch.
 constexpr double kSettleLift = 1.0e-3;
-constexpr double kThinAirfoilSlope = 2.0 * std::numbers::pi * kDegree;
 
 // A converged point of a walk.
 struct Sample {

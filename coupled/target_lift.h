@@ -11,17 +11,24 @@
 // a start past the stall would put the chain on the stalled branch). From the last
 // converged point (the previous target's) the angle walks toward the target, up for a
 // larger lift and down for a smaller one, in secant steps on dCL/dalpha of the last two
-// converged points, at most kMaxLiftStep each, every step warm-started from the last
-// converged solution; the walk is the angle polar's chain (from below, for a target above),
-// so the angle found is the first crossing on the branch the angle polar follows. Once a
-// step passes the target, regula falsi (the Illinois variant; Dowell & Jarratt, BIT 11, 1971)
-// inside that bracket ends it. A step whose lift does not grow toward the target has
-// passed the extreme of lift (CLmax walking up, CLmin walking down): the steps then
-// halve between the best point and that angle until they are below kMinLiftStep, and
-// the target is beyond the extreme unless a point on the way reached it or a probe up
-// to 2 deg further (in the angle polar's 0.25 deg steps) finds more lift, from which the
-// walk goes on. A step that does not converge warm is solved from scratch, and if that
-// fails too it is halved the same way.
+// converged points, at most kMaxLiftStep each (0.5 deg once that slope is below half the
+// thin-airfoil one), every step warm-started from the last converged solution: the walk
+// is the angle polar's chain (from below, for a target above), so the angle found is the
+// first crossing on the branch the angle polar follows. A step that does not converge
+// warm is tried in two half steps and then from scratch, as the angle polar does. Once a
+// step passes the target, regula falsi (the Illinois variant; Dowell & Jarratt, BIT 11,
+// 1971) inside that bracket ends it; where the lift jumps across the target (transition
+// moving from one node to the next, the lift two-valued there) the nearer end is taken
+// when within kLiftJumpTolerance, or else the target is approached once from past the
+// jump, on the other branch.
+// A step whose lift does not grow toward the target has passed an extreme of lift (CLmax
+// walking up, CLmin walking down), and so has a step that fails: the steps then halve
+// between the best point and that angle until they are below kMinLiftStep, the angles
+// just behind the best point are searched too (a jump onto another branch can land past
+// that branch's own extreme), and probes up to kConfirmSpan further in the angle polar's
+// kConfirmStep spacing look for more lift (a bubble that bursts and reattaches, a point
+// the angle polar passes over), from which the walk goes on. Only then is the target
+// beyond the extreme (or, when no step found less lift, not converged).
 //
 // Fixed loading. The Reynolds number of a point of lift CL is value / sqrt(max(CL,
 // kMinLoadingLift)), at most kMaxLoadingFactor x value (reynoldsOf); each point is solved
@@ -45,6 +52,18 @@ constexpr double kMaxLiftStep = 1.0;
 // The extreme of lift is located to this [deg] before a target is declared beyond it;
 // CL changes by less than 1e-4 over it near the maximum.
 constexpr double kMinLiftStep = 0.02;
+// Steps of a walk once the lift curve bends (dCL/dalpha below half the thin-airfoil
+// slope) [deg]: a stall is met in steps of the angle polar's size.
+constexpr double kRoundedStep = 0.5;
+// A located extreme is confirmed over kConfirmSpan beyond it in steps of kConfirmStep
+// [deg], the angle polar's usual spacing.
+constexpr double kConfirmStep = 0.25;
+constexpr double kConfirmSpan = 2.0;
+// A bracket of the target narrower than this [deg] holds a jump of the lift; its nearer
+// end counts as reached within kLiftJumpTolerance of the target (the jumps seen are a
+// few 1e-5 in CL, up to 6e-4).
+constexpr double kMinBracket = 1.0e-6;
+constexpr double kLiftJumpTolerance = 1.0e-4;
 // Solutions a target may take (its start and the fixed-loading updates included).
 constexpr int kMaxTargetSolves = 100;
 // The start of the first target lies within this of the inviscid zero-lift angle [deg].
