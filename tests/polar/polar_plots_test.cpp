@@ -13,6 +13,8 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "polar/polar_command.h"
 #include "support/files.h"
@@ -164,6 +166,31 @@ TEST(PolarPlots, FlappedPolarDrawsTheHingeMoment) {
       AERO_POLAR_PLOTS, folder.path(), {(folder / "polar").string(), "-o", images.string()});
   ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
   expectDrawnImages(images, {"ch_alpha.png", "cp_re1e6_a2.png"});
+}
+
+// Target lifts (one beyond the maximum: a row without an angle) and a fixed loading (a
+// Reynolds number per point, the group named by Re*sqrt(CL)) draw like any coupled polar.
+TEST(PolarPlots, TargetLiftAndFixedLoadingPolarsDrawTheirImages) {
+  if (std::string(AERO_PYTHON).empty()) GTEST_SKIP() << "no python3 with matplotlib at configure";
+  const test_support::ScratchFolder folder("polar-plots-operating");
+  setenv("MPLCONFIGDIR", (folder / "mpl").c_str(), 1);
+  for (const auto& [name, list] :
+       {std::pair{"lift", std::vector<std::string>{"--re", "1e6", "--cl", "0.2,0.6,3"}},
+        std::pair{"loading", std::vector<std::string>{"--re-sqrt-cl", "5e5", "--alpha", "0,2,4",
+                                                      "--distributions", "2"}}}) {
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = {"naca2412", "--method", "coupled", "--panels", "80"};
+    args.insert(args.end(), list.begin(), list.end());
+    args.insert(args.end(), {"-o", (folder / name).string()});
+    std::ostringstream out, err;
+    ASSERT_EQ(polar::runPolarCommand(args, out, err, false), 0) << err.str();
+    const fs::path images = folder / (std::string(name) + "-images");
+    const test_support::ProgramOutcome plots = test_support::runProgram(
+        AERO_POLAR_PLOTS, folder.path(), {(folder / name).string(), "-o", images.string()});
+    ASSERT_EQ(plots.status, 0) << plots.out << plots.err;
+    expectDrawnImages(images, {"cl_alpha.png", "drag_polar.png", "cm_alpha.png", "xtr_alpha.png"});
+  }
+  expectDrawnImages(folder / "loading-images", {"cp_resqrtcl5e5_a2.png", "bl_resqrtcl5e5_a2.png"});
 }
 
 }  // namespace
