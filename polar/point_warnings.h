@@ -34,6 +34,9 @@ constexpr float kTrailingEdgeStagnation = 95.0f;
 // or, when the point is off the trend of its run and solving it again found no other
 // solution, "off the trend: CL 1.090 expected". Empty when the point is plausible or has
 // no values.
+// A target lift beyond the section's extreme of lift (status kBeyondClmax, the coupled
+// method) has the one warning of its `failure`: the extreme reached, as a number with
+// its angle (coupled::extremeLiftWarning).
 std::vector<std::string> pointWarnings(const PolarPoint& point);
 
 }  // namespace polar

@@ -141,4 +141,15 @@ TEST(PointWarnings, CamberedSectionBelowItsRangeIsFlaggedInEveryFile) {
   EXPECT_NE(json.find(",\"warnings\":[]}\n"), std::string::npos);
 }
 
+// A target beyond the maximum lift has no values, but its warning carries the lift it
+// reached, so that a reader of the warnings sees a number and not a blank.
+TEST(PointWarnings, BeyondClmaxWarnsWithTheLiftReached) {
+  polar::PolarPoint point;
+  point.status = polar::PointStatus::kBeyondClmax;
+  point.failure = "highest lift reached 1.4377 at 15.316 deg";
+  EXPECT_EQ(polar::pointWarnings(point), std::vector<std::string>{point.failure});
+  point.status = polar::PointStatus::kNotConverged;
+  EXPECT_TRUE(polar::pointWarnings(point).empty());
+}
+
 }  // namespace
