@@ -108,6 +108,10 @@ chains from the angle nearest 0 deg, each point starting from the one before; a
 list that turns (0:16:1,16:0:-1) keeps its order, each run going on from the end
 of the one before. Implausible points are named in the files' warnings.
 --transition is classic only; --ncrit, --panels, --mach and --flap are coupled only.
+Coupled only: --cl LIST in place of --alpha finds the angle of each lift (a lift
+beyond the section's maximum is "beyond-clmax", without values); --re-sqrt-cl LIST
+in place of --re holds Re*sqrt(CL) (fixed loading: each point at Re = value /
+sqrt(CL), at most 100 x value; table polar_resqrtcl<VALUE>.txt).
 
 Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
 Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
