@@ -359,7 +359,7 @@ def coupled_polar_plots(rows, out, profile):
     if any(number(r, "CH") is not None for r in rows):
         fig, ax = new_figure(profile + ", coupled method: flap hinge moment")
         for re_text, group in groups:
-            plot_series(ax, group, "ALFA", "CH", reynolds_label(re_text))
+            plot_series(ax, group, "ALFA", "CH", reynolds_label(re_text, fixed))
         ax.axhline(0.0, color="black", linewidth=0.8)
         ax.set_xlabel("angle of attack [deg]")
         ax.set_ylabel("CH (per flap chord squared, trailing edge up positive)")

@@ -213,9 +213,10 @@ std::string warningsNote(const std::vector<PolarPoint>& points) {
   std::string note;
   for (const PolarPoint& point : points) {
     const std::vector<std::string> reasons = pointWarnings(point);
-    if (reasons.empty()) continue;
+    // A target beyond the maximum lift is named with its extreme in the notes line.
+    if (reasons.empty() || point.status == PointStatus::kBeyondClmax) continue;
     const double angle = point.status == PointStatus::kConverged
-                             ? point.requestedALFA
+                             ? (point.requestedCL ? point.coupled.alpha : point.requestedALFA)
                              : static_cast<double>(point.summary.ALFA);
     note += (note.empty() ? "  implausible values (warnings in polar.csv) at " : "; ") +
             sections::formatFixed(angle, 3) + ":";

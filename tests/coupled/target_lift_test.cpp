@@ -22,8 +22,8 @@ using coupled::PointResult;
 using coupled::PointStatus;
 
 constexpr double kReynolds = 1.0e6;
-// 100 panels: the paths of the default 160, in a fraction of the time.
-constexpr int kPanels = 100;
+// The fewest panels allowed: the paths of the default count, sooner.
+constexpr int kPanels = coupled::kMinPanelCount;
 // A plain angle run at the angle found starts from scratch; its Newton solution stops
 // within kNewtonTolerance of the chain's, which moves CL by up to a few 1e-4 and CD by a
 // few 0.1 % where transition sits between two nodes.

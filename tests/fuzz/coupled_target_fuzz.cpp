@@ -27,8 +27,8 @@
 namespace {
 
 constexpr std::size_t kMaxCoordinateBytes = 4096;
-constexpr int kPanels = 60;         // a quarter of the default: the same paths, sooner
-constexpr double kLoading = 5.0e5;  // Re sqrt(CL): Re 1e6 at CL 0.25
+constexpr int kPanels = coupled::kMinPanelCount;  // the fewest allowed: the same paths, sooner
+constexpr double kLoading = 5.0e5;                // Re sqrt(CL): Re 1e6 at CL 0.25
 const std::vector<double> kTargets = {0.5, 4.0};  // attached on most sections; beyond any
 
 bool finite(const coupled::PointResult& r) {
@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sections::CoordinateFile file = sections::readCoordinateFile(text, "fuzz input");
     coupled::PanelOptions panels;
     panels.panels = kPanels;
-    results = coupled::runTargetLift(coupled::repanel(file, panels), options, {kLoading, true},
-                                     kTargets);
+    results =
+        coupled::runTargetLift(coupled::repanel(file, panels), options, {kLoading, true}, kTargets);
   } catch (const common::RunError&) {
     return 0;
   }

@@ -255,7 +255,7 @@ TEST_F(PolarCoupled, ResumesWholeReynoldsNumbersToTheBytesOfAnUninterruptedSweep
 // row, the target beyond the maximum without values but with the lift it reached, the
 // fixed-loading table's type in its header, and --resume back to the same bytes.
 TEST_F(PolarCoupled, TargetLiftAndFixedLoadingPolarsWriteWhereEachPointRan) {
-  const std::vector<std::string> targets = {"naca2412", "--method", "coupled", "--panels", "80",
+  const std::vector<std::string> targets = {"naca2412", "--method", "coupled", "--panels", "120",
                                             "--re",     "1e6",      "--cl",    "0.4,3,0.8"};
   const fs::path lift = folder_ / "lift";
   ASSERT_EQ(run(with(targets, {"-o", lift.string()})), 0) << err_;
@@ -290,7 +290,7 @@ TEST_F(PolarCoupled, TargetLiftAndFixedLoadingPolarsWriteWhereEachPointRan) {
   EXPECT_EQ(lines(files.at("polar_re1e6.txt")).size(), 14u);  // 12 header lines, 2 rows
 
   const std::vector<std::string> loading = {
-      "naca2412", "--method",     "coupled", "--panels",        "80", "--alpha",
+      "naca2412", "--method",     "coupled", "--panels",        "120", "--alpha",
       "0,4",      "--re-sqrt-cl", "5e5",     "--distributions", "4"};
   const fs::path fixed = folder_ / "fixed";
   ASSERT_EQ(run(with(loading, {"-o", fixed.string()})), 0) << err_;

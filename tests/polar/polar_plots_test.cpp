@@ -179,7 +179,7 @@ TEST(PolarPlots, TargetLiftAndFixedLoadingPolarsDrawTheirImages) {
         std::pair{"loading", std::vector<std::string>{"--re-sqrt-cl", "5e5", "--alpha", "0,2,4",
                                                       "--distributions", "2"}}}) {
     SCOPED_TRACE(name);
-    std::vector<std::string> args = {"naca2412", "--method", "coupled", "--panels", "80"};
+    std::vector<std::string> args = {"naca2412", "--method", "coupled", "--panels", "120"};
     args.insert(args.end(), list.begin(), list.end());
     args.insert(args.end(), {"-o", (folder / name).string()});
     std::ostringstream out, err;

@@ -78,10 +78,10 @@ OPERATING_CASES = [
                          ids=["cl", "re_sqrt_cl", "both"])
 def test_target_lift_and_fixed_loading_are_the_tools_csv(tmp_path, polar_exe, request_,
                                                          arguments):
-    coupled = ["--method", "coupled", "--panels", "80"]
+    coupled = ["--method", "coupled", "--panels", "120"]
     out = run_polar_tool(polar_exe, tmp_path, "naca2412", *(arguments + coupled))
     expected = aerofoil.read_polar_csv(out / "polar.csv")
-    table = aerofoil.polar("naca2412", method="coupled", panels=80, threads=1, **request_)
+    table = aerofoil.polar("naca2412", method="coupled", panels=120, threads=1, **request_)
     pd.testing.assert_frame_equal(table, expected, check_exact=True)
     converged = table[table.status == "converged"]
     if "CL_target" in table:
