@@ -22,6 +22,8 @@ constexpr double kSameAngle = 1.0e-9;
 // A point solved again on return (settle) that differs by more than this in CL is on
 // another branch.
 constexpr double kSettleLift = 1.0e-3;
+// Steps of a fixed loading's Reynolds number halved (in log Re) before the point is given up.
+constexpr int kLoadingHalvings = 4;
 
 // A converged point of a walk.
 struct Sample {
@@ -70,7 +72,10 @@ class Walker {
     OperatingResult result;
     result.target = alpha;
     solves_ = 0;
-    double re = reynoldsOf(law_, have_ ? cur_.CL : zeroDeg_ + slope_ * alpha);
+    // The lift expected: the last point's moved by the inviscid slope (or the inviscid
+    // lift itself), so that the first Reynolds number is near the point's own.
+    double re = reynoldsOf(
+        law_, have_ ? cur_.CL + slope_ * (alpha - cur_.alpha) : zeroDeg_ + slope_ * alpha);
     PointResult r = solve(alpha, re, have_);
     if (!converged(r) && have_) r = solve(alpha, re, false);
     if (!converged(r)) r = approach(alpha, re);
@@ -381,6 +386,13 @@ class Walker {
       previousRe = re;
       previousGap = gap;
       PointResult r = solve(alpha, next, true);
+      // A large change of the Reynolds number (a lift near zero, at the cap, next to one
+      // that is not) may not converge warm: from scratch, then in steps halved in log Re.
+      if (!converged(r)) r = solve(alpha, next, false);
+      for (int h = 0; h < kLoadingHalvings && !converged(r); ++h) {
+        next = std::sqrt(re * next);
+        r = solve(alpha, next, true);
+      }
       if (!converged(r)) {
         result.status = OperatingStatus::kNotConverged;
         result.point = std::move(r);

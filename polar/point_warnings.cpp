@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "coupled/target_lift.h"
 #include "sections/number_text.h"
 
 namespace polar {
@@ -25,6 +26,13 @@ std::vector<std::string> coupledWarnings(const PolarPoint& point) {
   std::vector<std::string> warnings;
   if (point.status != PointStatus::kConverged) return warnings;
   if (point.coupled.CD <= 0.0) warnings.emplace_back("drag not positive");
+  // A fixed loading near zero or negative lift runs at the cap (coupled::reynoldsOf):
+  // its Re sqrt(CL) is not the value asked for. Only a fixed loading's points run at a
+  // Reynolds number other than the requested one.
+  if (point.requestedRE > 0.0 &&
+      point.coupled.re >= coupled::kMaxLoadingFactor * point.requestedRE) {
+    warnings.emplace_back("Re held at 100 x Re*sqrt(CL)");
+  }
   const coupled::BranchCheck& b = point.branch;
   if (b.otherFound) {
     warnings.push_back("another branch: CL " + sections::formatFixed(b.otherCL, 3) + " " +

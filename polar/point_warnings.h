@@ -34,6 +34,8 @@ constexpr float kTrailingEdgeStagnation = 95.0f;
 // or, when the point is off the trend of its run and solving it again found no other
 // solution, "off the trend: CL 1.090 expected". Empty when the point is plausible or has
 // no values.
+// A fixed-loading point at the cap of its Reynolds number (lift near zero or negative,
+// coupled::reynoldsOf) warns "Re held at 100 x Re*sqrt(CL)".
 // A target lift beyond the section's extreme of lift (status kBeyondClmax, the coupled
 // method) has the one warning of its `failure`: the extreme reached, as a number with
 // its angle (coupled::extremeLiftWarning).

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "polar/polar_output.h"
@@ -150,6 +151,22 @@ TEST(PointWarnings, BeyondClmaxWarnsWithTheLiftReached) {
   EXPECT_EQ(polar::pointWarnings(point), std::vector<std::string>{point.failure});
   point.status = polar::PointStatus::kNotConverged;
   EXPECT_TRUE(polar::pointWarnings(point).empty());
+}
+
+// A fixed-loading point at the cap of its Reynolds number does not hold Re sqrt(CL): it
+// says so; one just below the cap, and any point of a fixed Reynolds number, do not.
+TEST(PointWarnings, FixedLoadingAtItsCapWarns) {
+  polar::PolarPoint point;
+  point.status = polar::PointStatus::kConverged;
+  point.requestedRE = 2.0e5;
+  point.coupled.CD = 0.005;
+  for (const auto& [re, warned] : {std::pair{2.0e7, true}, {1.9e7, false}, {2.0e5, false}}) {
+    point.coupled.re = re;
+    EXPECT_EQ(polar::pointWarnings(point),
+              warned ? std::vector<std::string>{"Re held at 100 x Re*sqrt(CL)"}
+                     : std::vector<std::string>{})
+        << re;
+  }
 }
 
 }  // namespace
