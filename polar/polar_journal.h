@@ -42,7 +42,8 @@ constexpr const char* kJournalFile = "polar.journal";
 
 // Sixteen hexadecimal digits that change with anything the files of `request` depend
 // on: the program's version, the profile (its coordinate file, name and origin), the
-// Reynolds numbers, the angles, the transition option and the distribution angles.
+// Reynolds numbers (or Re sqrt(CL) of a fixed loading), the angles or target lifts, the
+// transition option and the distribution angles.
 std::string requestIdentity(const PolarRequest& request);
 
 // The first line of the journal of `request`.

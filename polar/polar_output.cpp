@@ -633,8 +633,12 @@ std::string polarJsonMetadata(const PolarRequest& request) {
     return text + "]";
   };
   if (request.method == Method::kCoupled) {
+    // A fixed loading's "reynolds" are the values Re sqrt(CL); a target-lift polar has
+    // "lifts" and no angles.
     return coupledJsonMetadata(
-        request, ",\"reynolds\":" + list(request.reynolds) + ",\"angles\":" + list(request.angles));
+        request, ",\"reynolds\":" + list(request.reynolds) + ",\"angles\":" + list(request.angles) +
+                     (request.lifts.empty() ? "" : ",\"lifts\":" + list(request.lifts)) +
+                     (request.fixedLoading ? ",\"fixed_loading\":true" : ""));
   }
   const TransitionOption& t = request.transition;
   std::string text =

@@ -309,6 +309,17 @@ TEST_F(PolarCoupled, TargetLiftAndFixedLoadingPolarsWriteWhereEachPointRan) {
     EXPECT_NEAR(std::stod(row[0]) * std::sqrt(std::stod(row[6])) / 5e5, 1.0, 1e-6) << rows[k];
   }
 
+  // Other lifts, or the same values as Re*sqrt(CL), are another request: not resumed.
+  for (const auto& [key, value] : {std::pair{"--re", "1e6"}, std::pair{"--re-sqrt-cl", "1e6"}}) {
+    const std::vector<std::string> other = {
+        "naca2412", "--method", "coupled",
+        "--panels", "120",      key,
+        value,      "--cl",     std::string(key) == "--re" ? "0.4,3,0.9" : "0.4,3,0.8"};
+    EXPECT_EQ(run(with(other, {"-o", lift.string(), "--resume"})), 1) << key;
+    EXPECT_NE(err_.find("of another request"), std::string::npos) << err_;
+  }
+  EXPECT_EQ(folderFiles(lift), files);
+
   // Stopped after nothing, then resumed: the bytes of the uninterrupted runs.
   for (const auto& [request, complete] :
        {std::pair{targets, files}, std::pair{loading, fixedFiles}}) {
