@@ -12,6 +12,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "polar/polar_journal.h"
 #include "polar/polar_options.h"
 #include "polar/polar_output.h"
@@ -227,36 +228,13 @@ PolarOptions polarOptions(const Given& given) {
   return options;
 }
 
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw common::RunError("cannot read " + path.string(), kRefused);
-  return text;
-}
-
-// Writes a whole file under its own name with ".tmp" added, then renames it: a reader
-// (or an interruption) never meets a file half written.
-void writeFile(const fs::path& path, const std::string& text) {
-  fs::path working = path;
-  working += ".tmp";
-  {
-    std::ofstream file(working, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw common::RunError("cannot write " + path.string(), kRefused);
-  }
-  std::error_code error;
-  fs::rename(working, path, error);
-  if (error) throw common::RunError("cannot write " + path.string() + ": " + error.message());
-}
-
 // A file that grows a line at a time, each line handed to the system once written. It
 // starts as `start`, written whole under another name and renamed, so that an earlier
 // version of the file is replaced in one step.
 class AppendedFile {
  public:
   AppendedFile(const fs::path& path, const std::string& start) : path_(path) {
-    writeFile(path, start);
+    common::writeWholeFile(path, start);
     file_.open(path, std::ios::binary | std::ios::app);
     if (!file_) throw common::RunError("cannot write " + path_.string(), kRefused);
   }
@@ -295,7 +273,7 @@ std::string claimFolder(const fs::path& folder, const PolarRequest& request, boo
   const std::vector<std::string> ours = polarFilesIn(folder);
   const fs::path journal = folder / kJournalFile;
   const std::string journalText =
-      fs::is_regular_file(journal, error) ? readText(journal) : std::string();
+      fs::is_regular_file(journal, error) ? common::readWholeFile(journal) : std::string();
   const bool sameRequest = journalIdentity(journalText) == requestIdentity(request);
   if (resume) {
     if (!sameRequest) {
@@ -423,12 +401,12 @@ void writeDistributions(const fs::path& folder, const PolarRequest& request,
       groupTag(request, point.requestedRE) + "_a" + angleTag(point.requestedALFA) + ".csv";
   if (geometry != nullptr) {
     if (point.status != PointStatus::kConverged) return;
-    writeFile(folder / ("cp_" + name), coupledPressureCsv(point, *geometry));
-    writeFile(folder / ("bl_" + name), coupledBoundaryLayerCsv(point));
+    common::writeWholeFile(folder / ("cp_" + name), coupledPressureCsv(point, *geometry));
+    common::writeWholeFile(folder / ("bl_" + name), coupledBoundaryLayerCsv(point));
     return;
   }
-  writeFile(folder / ("cp_" + name), pressureCsv(point));
-  writeFile(folder / ("bl_" + name), boundaryLayerCsv(point));
+  common::writeWholeFile(folder / ("cp_" + name), pressureCsv(point));
+  common::writeWholeFile(folder / ("bl_" + name), boundaryLayerCsv(point));
 }
 
 // The tables, polar.csv and polar.jsonl of `points`, in the request's order.
@@ -438,11 +416,11 @@ void writeResults(const fs::path& folder, const PolarRequest& request,
   for (std::size_t g = 0; g < request.reynolds.size(); ++g) {
     const auto first = points.begin() + static_cast<std::ptrdiff_t>(g * perGroup);
     const std::vector<PolarPoint> group(first, first + static_cast<std::ptrdiff_t>(perGroup));
-    writeFile(folder / ("polar_" + groupTag(request, request.reynolds[g]) + ".txt"),
-              xfoilPolarText(request, request.reynolds[g], group));
+    common::writeWholeFile(folder / ("polar_" + groupTag(request, request.reynolds[g]) + ".txt"),
+                           xfoilPolarText(request, request.reynolds[g], group));
   }
-  writeFile(folder / "polar.csv", polarCsv(request, points));
-  writeFile(folder / "polar.jsonl", polarJsonLines(request, points));
+  common::writeWholeFile(folder / "polar.csv", polarCsv(request, points));
+  common::writeWholeFile(folder / "polar.jsonl", polarJsonLines(request, points));
 }
 
 int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool progressBar,
@@ -479,7 +457,7 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) throw common::RunError("cannot create " + folder.string() + ": " + error.message());
-  writeFile(folder / kPolarCoordinateFile, request.profile.coordinateText);
+  common::writeWholeFile(folder / kPolarCoordinateFile, request.profile.coordinateText);
 
   // The journal and polar.jsonl start again with the points already ended, then take
   // each point as it ends.
@@ -525,7 +503,7 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   for (std::size_t k = 0; k < points.size(); ++k) {
     if (points[k].status != PointStatus::kInterrupted) orderedJournal += journalLine(k, points[k]);
   }
-  writeFile(folder / kJournalFile, orderedJournal);
+  common::writeWholeFile(folder / kJournalFile, orderedJournal);
 
   std::size_t withValues = 0, interrupted = 0;
   for (const PolarPoint& point : points) {

@@ -12,6 +12,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
 #include "sections/naca_sections.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr int kRefused = common::kExitRefused;
 constexpr int kUsage = common::kExitUsage;
-// Database files are a few kilobytes; anything this big is not a coordinate file and is
-// refused before it is read.
-constexpr std::uintmax_t kLargestInputFile = 1 << 20;
 
 using common::UsageError;
 
@@ -38,18 +36,7 @@ const std::string kExitStatusText =
     "\n\nExit status: 0 done, 1 input refused or a file not readable or writable, 2 usage.";
 
 std::string readTextFile(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw common::RunError("cannot read " + path + ": " + error.message(), kRefused);
-  if (size > kLargestInputFile) {
-    throw common::RunError(
-        path + ": " + std::to_string(size) + " bytes, too large for a coordinate file", kRefused);
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw common::RunError("cannot open " + path, kRefused);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  return common::readInputFile(path, "coordinate file", kRefused);
 }
 
 void writeTextFile(const std::string& path, const std::string& text) {

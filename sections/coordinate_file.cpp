@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "sections/number_text.h"
 
 namespace sections {
@@ -20,21 +21,6 @@ void appendValues(std::string& text, const std::vector<double>& values) {
     text += std::string(field.size() < 11 ? 12 - field.size() : 1, ' ') + field;
     if ((i + 1) % kValuesPerLine == 0 || i + 1 == values.size()) text += '\n';
   }
-}
-
-// Splits text into lines at LF; a CR before the LF is dropped.
-std::vector<std::string_view> linesOf(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 // Reads `count` reals starting on line `next`, over as many lines as needed; leaves
@@ -93,7 +79,7 @@ std::string writeCoordinateFile(const SectionProfile& profile) {
 }
 
 CoordinateFile readCoordinateFile(std::string_view text, const std::string& source) {
-  const std::vector<std::string_view> lines = linesOf(text);
+  const std::vector<std::string_view> lines = common::splitLines(text);
   std::size_t next = 0;
   while (next < lines.size() && splitFields(lines[next]).empty()) ++next;
   if (next >= lines.size()) throw common::RunError(source + ": the file holds no count of points");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
 #include "sections/naca_sections.h"
@@ -21,23 +22,8 @@ namespace sections {
 
 namespace {
 
-// Database files and coordinate files are a few kilobytes; anything this big is refused
-// before it is read.
-constexpr std::uintmax_t kLargestProfileFile = 1 << 20;
-
 std::string readProfileFile(const std::string& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throw common::RunError("cannot read " + path + ": " + error.message());
-  if (size > kLargestProfileFile) {
-    throw common::RunError(path + ": " + std::to_string(size) +
-                           " bytes, too large for a coordinate file");
-  }
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file) throw common::RunError("cannot read " + path);
-  return text.str();
+  return common::readInputFile(path, "coordinate file", 2);
 }
 
 // The program's coordinate file starts with the point count alone on its line; a

@@ -6,6 +6,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "sections/number_text.h"
 
 namespace wingpolar {
@@ -21,20 +22,6 @@ constexpr double kLargestAngle = 360.0;  // [deg]
 
 [[noreturn]] void refuse(std::size_t line, const std::string& what) {
   throw common::RunError("line " + std::to_string(line) + ": " + what, common::kExitRefused);
-}
-
-std::vector<std::string_view> textLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
 }
 
 // Blank-separated words of a table line (splitFields also splits at commas, which the
@@ -244,7 +231,7 @@ std::vector<SectionPolar> readPolarCsv(const std::vector<std::string_view>& line
 }
 
 std::vector<std::string_view> nonEmptyLines(std::string_view text) {
-  const std::vector<std::string_view> lines = textLines(text);
+  const std::vector<std::string_view> lines = common::splitLines(text);
   const bool blank = std::all_of(lines.begin(), lines.end(), [](std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
   });

@@ -10,6 +10,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "coupled/compressibility.h"
 #include "sections/number_text.h"
 
@@ -19,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Descriptions and polar files are a few kilobytes; anything this big is refused before
-// it is read.
-constexpr std::uintmax_t kLargestFile = 1 << 20;
 // More sections than this is not a hand-written description of a straight wing.
 constexpr std::size_t kMaxSections = 1000;
 // Angles beyond this are typing errors, not twists [deg].
@@ -317,18 +315,7 @@ std::string readTextFile(const std::string& path) {
   if (!fs::is_regular_file(path, error)) {
     throw common::RunError("cannot read " + path + ": no such file", common::kExitRefused);
   }
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error) throw common::RunError("cannot read " + path + ": " + error.message(), 1);
-  if (size > kLargestFile) {
-    throw common::RunError(path + ": " + std::to_string(size) + " bytes, too large",
-                           common::kExitRefused);
-  }
-  if (size == 0) return {};
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file) throw common::RunError("cannot read " + path, common::kExitRefused);
-  return text.str();
+  return common::readInputFile(path, "description or polar file", common::kExitRefused);
 }
 
 WingDescription readWingDescription(const std::string& path) {

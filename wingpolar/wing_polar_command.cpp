@@ -12,6 +12,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "common/text_files.h"
 #include "common/version.h"
 #include "polar/polar_journal.h"
 #include "polar/polar_output.h"
@@ -102,30 +103,6 @@ writable or no angle converged, 2 usage.)");
   app.add_flag("--force")->description("replace the files of another request in FOLDER");
 }
 
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw common::RunError("cannot read " + path.string(), kRefused);
-  return text;
-}
-
-// Writes a whole file under its own name with ".tmp" added, then renames it.
-void writeFile(const fs::path& path, const std::string& text) {
-  fs::path working = path;
-  working += ".tmp";
-  {
-    std::ofstream file(working, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw common::RunError("cannot write " + path.string(), kRefused);
-  }
-  std::error_code error;
-  fs::rename(working, path, error);
-  if (error) {
-    throw common::RunError("cannot write " + path.string() + ": " + error.message(), kRefused);
-  }
-}
-
 std::string sectionFile(std::size_t k, const char* ending) {
   return "section" + std::to_string(k + 1) + "_polar" + ending;
 }
@@ -192,7 +169,8 @@ void claimFolder(const fs::path& folder, const std::string& request, std::size_t
   }
   const std::vector<std::string> ours = ourFilesIn(folder);
   const fs::path requestPath = folder / kRequestFile;
-  const bool same = fs::is_regular_file(requestPath, error) && readText(requestPath) == request;
+  const bool same =
+      fs::is_regular_file(requestPath, error) && common::readWholeFile(requestPath) == request;
   if (resume) {
     if (!same) {
       throw common::RunError(
@@ -250,7 +228,7 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
   if (error) {
     throw common::RunError("cannot create " + folder.string() + ": " + error.message(), kRefused);
   }
-  writeFile(folder / kRequestFile, request);
+  common::writeWholeFile(folder / kRequestFile, request);
 
   SectionCache cache;
   cache.load = [&](std::size_t k, const std::string& identity) -> std::optional<std::string> {
@@ -258,12 +236,12 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
     const fs::path key = folder / sectionFile(k, ".key");
     const fs::path csv = folder / sectionFile(k, ".csv");
     if (!fs::is_regular_file(key, e) || !fs::is_regular_file(csv, e)) return std::nullopt;
-    if (readText(key) != identity + "\n") return std::nullopt;
-    return readText(csv);
+    if (common::readWholeFile(key) != identity + "\n") return std::nullopt;
+    return common::readWholeFile(csv);
   };
   cache.save = [&](std::size_t k, const std::string& identity, const std::string& csv) {
-    writeFile(folder / sectionFile(k, ".csv"), csv);
-    writeFile(folder / sectionFile(k, ".key"), identity + "\n");
+    common::writeWholeFile(folder / sectionFile(k, ".csv"), csv);
+    common::writeWholeFile(folder / sectionFile(k, ".key"), identity + "\n");
   };
   SectionReport report;
   const std::vector<SectionData> data =
@@ -278,15 +256,15 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
   std::size_t spans = 0;
   for (const WingPoint& p : points) {
     if (p.status == WingPointStatus::kConverged) {
-      writeFile(folder / spanFileName(p.alpha), spanCsv(w, p));
+      common::writeWholeFile(folder / spanFileName(p.alpha), spanCsv(w, p));
       ++spans;
     } else {
       err << kProgram << ": alpha " << polar::angleTag(p.alpha) << ": "
           << wingPointStatusName(p.status) << ": " << p.problem << "\n";
     }
   }
-  writeFile(folder / kWingPolarCsv, wingPolarCsv(points));
-  writeFile(folder / kWingPolarJsonl, wingPolarJsonLines(wing, w, data, points));
+  common::writeWholeFile(folder / kWingPolarCsv, wingPolarCsv(points));
+  common::writeWholeFile(folder / kWingPolarJsonl, wingPolarJsonLines(wing, w, data, points));
 
   out << wingSummary(wing, w, points);
   for (std::size_t k = 0; k < wing.sections.size(); ++k) {

@@ -1,0 +1,63 @@
+#include "common/text_files.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "common/command_line.h"
+#include "common/run_error.h"
+
+namespace common {
+
+std::string readInputFile(const std::filesystem::path& path, std::string_view kind, int exitStatus,
+                          std::uintmax_t largest) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw RunError("cannot read " + path.string() + ": " + error.message(), exitStatus);
+  if (size > largest) {
+    throw RunError(path.string() + ": " + std::to_string(size) + " bytes, too large for a " +
+                       std::string(kind),
+                   exitStatus);
+  }
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad()) throw RunError("cannot read " + path.string(), exitStatus);
+  return text;
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) throw RunError("cannot read " + path.string(), kExitRefused);
+  return text;
+}
+
+void writeWholeFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::path working = path;
+  working += ".tmp";
+  {
+    std::ofstream file(working, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) throw RunError("cannot write " + path.string(), kExitRefused);
+  }
+  std::error_code error;
+  std::filesystem::rename(working, path, error);
+  if (error) throw RunError("cannot write " + path.string() + ": " + error.message(), kExitRefused);
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace common
