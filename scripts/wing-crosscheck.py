@@ -160,6 +160,11 @@ class Wing:
         return out[0], out[1], out[2], out[3], out[4], out[5] > 0
 
 
+def _status(outside):
+    """The status of a solution whose residual is below the tolerance."""
+    return "outside-polar" if outside.any() else "converged"
+
+
 class Solver:
     def __init__(self, wing, terms):
         self.wing = wing
@@ -196,12 +201,12 @@ class Solver:
         R, slope, outside = self.residual(A, alpha)
         for _ in range(NEWTON_ITERATIONS):
             if np.max(np.abs(R)) < TOLERANCE:
-                return A, not outside.any(), "converged"
+                return A, _status(outside)
             J = scale[:, None] * p["M"] + (slope / DEG)[:, None] * p["D"]
             try:
                 step = np.linalg.solve(J, -R)
             except np.linalg.LinAlgError:
-                return A, False, "singular"
+                return A, "not-converged"
             f0 = R @ R
             lam = 1.0
             for _ in range(LINE_SEARCH_HALVINGS + 1):
@@ -211,11 +216,11 @@ class Solver:
                     break
                 lam *= 0.5
             else:
-                return A, False, "line search"
+                return A, "not-converged"
             A, R, slope, outside = An, Rn, sn, on
         if np.max(np.abs(R)) < TOLERANCE:
-            return A, not outside.any(), "converged"
-        return A, False, "iterations"
+            return A, _status(outside)
+        return A, "not-converged"
 
     def fixed_point(self, A, alpha):
         p = self.colloc
@@ -224,16 +229,17 @@ class Solver:
         for _ in range(FIXED_POINT_ITERATIONS):
             R, _, outside = self.residual(A, alpha)
             if np.max(np.abs(R)) < TOLERANCE:
-                return A, not outside.any(), "converged"
+                return A, _status(outside)
             if not np.all(np.isfinite(R)):
                 break
             A = A - FIXED_POINT_DAMPING * (Minv @ R)
-        return A, False, "fixed point"
+        return A, "not-converged"
 
     def solve(self, A, alpha):
-        A1, ok, why = self.newton(A.copy(), alpha)
-        if ok or why == "converged":
-            return A1, ok, why
+        """The series at alpha from the start A, and the status of the solution."""
+        A1, status = self.newton(A.copy(), alpha)
+        if status != "not-converged":
+            return A1, status
         return self.fixed_point(A.copy(), alpha)
 
     def coefficients(self, A, alpha):
@@ -249,9 +255,20 @@ class Solver:
         i = int(np.argmin(margin))
         e = CL * CL / (math.pi * w.AR * CDi) if CDi > 0 and abs(CL) >= 1e-6 else None
         CD = CDi + CDp
-        return {"CL": CL, "CDi": CDi, "CDp": CDp, "CD": CD, "CM": CM, "e": e,
+        return {"rough": self.roughness(A, alpha),"CL": CL, "CDi": CDi, "CDp": CDp, "CD": CD, "CM": CM, "e": e,
                 "L_D": CL / CD if CD != 0 else None, "stall_y": float(q["y"][i]),
                 "stall_margin": float(margin[i]), "outside": bool(outside.any())}
+
+    def roughness(self, A, alpha):
+        """Largest |second difference| [deg] of the effective angle over the collocation points
+        inboard of 0.8 b/2 (uniform in theta): a smooth span loading gives hundredths of a
+        degree; past the first station's stall the discrete problem also has saw-tooth
+        solutions, stations alternating between the rising and the falling side of the
+        section lift curve, which show tenths to degrees."""
+        p = self.colloc
+        ae = alpha + p["twist"] - (p["D"] @ A) / DEG
+        ae = ae[p["y"] < 0.8 * self.wing.b2]
+        return float(np.max(np.abs(ae[1:-1] - (ae[:-2] + ae[2:]) / 2))) if len(ae) > 2 else 0.0
 
     def polar(self, alphas):
         order = sorted(range(len(alphas)), key=lambda i: abs(alphas[i]))
@@ -267,29 +284,43 @@ class Solver:
             A_prev, a_prev = (first if first is not None else (A0, 0.0))
             for i in branch:
                 a = alphas[i]
-                A, ok, why = self.solve(A_prev, a)
+                A, status = self.solve(A_prev, a)
                 steps = 2
-                while not ok and steps <= 16 and a_prev is not None:
-                    Ak, ok = A_prev.copy(), True
+                while status == "not-converged" and steps <= 16:
+                    Ak = A_prev.copy()
                     for s in range(1, steps + 1):
-                        Ak, ok, why = self.solve(Ak, a_prev + (a - a_prev) * s / steps)
-                        if not ok:
+                        Ak, status = self.solve(Ak, a_prev + (a - a_prev) * s / steps)
+                        if status != "converged":
                             break
                     A = Ak
                     steps *= 2
-                if ok:
+                if status == "converged":
                     c = self.coefficients(A, a)
+                    # the span integrals' points lie between the collocation points
                     c["status"] = "outside-polar" if c["outside"] else "converged"
-                    results[i] = c
-                    if c["status"] == "converged":
-                        A_prev, a_prev = A, a
-                        if first is None:
-                            first = (A, a)
                 else:
-                    _, _, outside = self.residual(A, a)
-                    status = "outside-polar" if outside.any() else "not-converged"
-                    results[i] = {"status": status, "why": why}
+                    c = {"status": status}
+                results[i] = c
+                if c["status"] == "converged":
+                    A_prev, a_prev = A, a
+                    if first is None:
+                        first = (A, a)
         return results
+
+
+ROUGH = 0.2  # deg: above it a span loading is saw-toothed (smooth ones gave at most 0.1 at
+# 60 stations of wing-polar and 0.02 at 160 terms here, on the wings of docs/wing.md's cross-check)
+
+
+def span_roughness(folder, alpha, b2):
+    """The same measure as Solver.roughness on wing-polar's stations (span_a<ALPHA>.csv)."""
+    path = os.path.join(folder, f"span_a{alpha:g}.csv")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        rows = [(float(r["y"]), float(r["alpha_eff"])) for r in csv.DictReader(f)]
+    ae = np.array([a for y, a in rows if y < 0.8 * b2])
+    return float(np.max(np.abs(ae[1:-1] - (ae[:-2] + ae[2:]) / 2))) if len(ae) > 2 else 0.0
 
 
 COLUMNS = ["CL", "CDi", "CDp", "CD", "CM", "e", "L_D", "stall_y", "stall_margin"]
@@ -326,74 +357,92 @@ def read_wing_polar(path):
     return rows
 
 
-def compare(wing, alphas, mine, theirs, out):
-    """Prints both side by side; returns the largest differences and a list of faults."""
-    conv = [i for i, a in enumerate(alphas)
-            if mine[i]["status"] == "converged" and theirs.get(a, {}).get("status") == "converged"]
-    if not conv:
-        return None, ["no angle converged in both"]
-
+def compare(wing, alphas, mine, theirs, out, folder=None):
+    """Prints both side by side; returns a summary (a dict) and the differences beyond the
+    tolerances (a list of text lines)."""
     def val(r, c):
-        return float(r[c]) if r[c] not in ("", None) else None
+        return float(r[c]) if r.get(c) not in ("", None) else None
 
-    cl_me = max(mine[i]["CL"] for i in conv)
-    cl_them = max(val(theirs[alphas[i]], "CL") for i in conv)
-    i_me = max(conv, key=lambda i: mine[i]["CL"])
-    i_them = max(conv, key=lambda i: val(theirs[alphas[i]], "CL"))
-    # the comparison runs up to the smaller of the two angles of CLmax
+    ok_me = [i for i in range(len(alphas)) if mine[i]["status"] == "converged"]
+    ok_them = [i for i in range(len(alphas))
+               if theirs.get(alphas[i], {}).get("status") == "converged"]
+    both = [i for i in ok_me if i in ok_them]
+    if not both:
+        return None, ["no angle converged in both"]
+    # each program's CLmax is the largest CL of its own converged angles
+    i_me = max(ok_me, key=lambda i: mine[i]["CL"])
+    i_them = max(ok_them, key=lambda i: val(theirs[alphas[i]], "CL"))
+    cl_me, cl_them = mine[i_me]["CL"], val(theirs[alphas[i_them]], "CL")
+    rough_them = {i: span_roughness(folder, alphas[i], wing.b2) if folder else None
+                  for i in ok_them}
+    smooth_me = [i for i in ok_me if mine[i]["rough"] <= ROUGH]
+    smooth_them = [i for i in ok_them if rough_them[i] is not None and rough_them[i] <= ROUGH]
+
+    def smooth_max(cands, cl):
+        if not cands:
+            return "-"
+        i = max(cands, key=cl)
+        return f"{cl(i):.4f} ({alphas[i]:g})"
+    # the lift and drag are compared up to the smaller of the two angles of CLmax
     top = min(alphas[i_me], alphas[i_them])
-    worst = {"CL": 0.0, "CD": 0.0, "CDi": 0.0, "CDp": 0.0, "CM": 0.0, "e": 0.0}
-    worst_at = {}
+    keys = ("CL", "CD", "CDi", "CDp", "CM", "e")
+    worst = dict.fromkeys(keys, 0.0)
+    worst_at = dict.fromkeys(keys)
     faults = []
     print(f"{'alpha':>6} {'CL wp':>9} {'CL xc':>9} {'dCL%':>7} {'CD wp':>9} {'CD xc':>9} "
           f"{'dCD%':>7} {'CDi%':>7} {'CDp%':>7} {'CM wp':>8} {'CM xc':>8} {'e wp':>7} "
-          f"{'e xc':>7} {'y wp':>6} {'y xc':>6}", file=out)
-    for i in conv:
+          f"{'e xc':>7} {'y wp':>6} {'y xc':>6} {'rgh wp':>6} {'rgh xc':>6}", file=out)
+    for i in both:
         a = alphas[i]
         m, t = mine[i], theirs[a]
         d = {}
         for c in ("CL", "CD", "CDi", "CDp"):
             tv = val(t, c)
-            # relative to the lift (or drag) scale, so that CL near zero is not divided by zero
+            # relative, on a floor of the scale so that a CL or CDp near zero is not divided by it
             ref = max(abs(tv), 0.05) if c == "CL" else max(abs(tv), 1e-4)
             d[c] = 100 * (m[c] - tv) / ref
         d["CM"] = m["CM"] - val(t, "CM")
         te = val(t, "e")
-        d["e"] = 100 * (m["e"] - te) / te if (te and m["e"]) else 0.0
+        # e is CL^2/CDi: meaningless where the lift is near zero
+        d["e"] = 100 * (m["e"] - te) / te if (te and m["e"] and abs(m["CL"]) > 0.2) else 0.0
         print(f"{a:6.2f} {val(t, 'CL'):9.5f} {m['CL']:9.5f} {d['CL']:7.3f} {val(t, 'CD'):9.6f} "
               f"{m['CD']:9.6f} {d['CD']:7.3f} {d['CDi']:7.3f} {d['CDp']:7.3f} {val(t, 'CM'):8.5f} "
               f"{m['CM']:8.5f} {te or 0:7.4f} {m['e'] or 0:7.4f} {val(t, 'stall_y'):6.3f} "
-              f"{m['stall_y']:6.3f}", file=out)
-        if a <= top + 1e-9:
-            for c in worst:
-                if abs(d[c]) > abs(worst[c]):
-                    worst[c], worst_at[c] = d[c], a
-            if abs(d["CL"]) > 1.5:
-                faults.append(f"alpha {a:g}: CL {m['CL']:.5f} against {val(t, 'CL'):.5f}")
-            if abs(d["CD"]) > 3.0:
-                faults.append(f"alpha {a:g}: CD {m['CD']:.6f} against {val(t, 'CD'):.6f}")
+              f"{m['stall_y']:6.3f} {rough_them[i] if rough_them[i] is not None else -1:6.2f} "
+              f"{m['rough']:6.2f}", file=out)
+        if a > top + 1e-9:
+            continue
+        # the largest differences are those of the smooth solutions: where either side is
+        # saw-toothed the two may sit on different ones of the several solutions
+        smooth = m["rough"] <= ROUGH and (rough_them[i] is None or rough_them[i] <= ROUGH)
+        for c in keys:
+            if smooth and abs(d[c]) > abs(worst[c]):
+                worst[c], worst_at[c] = d[c], a
+        if abs(d["CL"]) > 1.5:
+            faults.append(f"alpha {a:g}: CL {m['CL']:.5f} against {val(t, 'CL'):.5f}")
+        if abs(d["CD"]) > 3.0:
+            faults.append(f"alpha {a:g}: CD {m['CD']:.6f} against {val(t, 'CD'):.6f}")
     dclmax = 100 * (cl_me - cl_them) / cl_them
     if abs(dclmax) > 3.0:
         faults.append(f"CLmax {cl_me:.4f} at {alphas[i_me]:g} against {cl_them:.4f} "
                       f"at {alphas[i_them]:g}")
-    q_me = min(int(4 * mine[i_them]["stall_y"] / wing.b2), 3)
-    q_them = min(int(4 * val(theirs[alphas[i_them]], "stall_y") / wing.b2), 3)
-    if q_me != q_them:
-        faults.append(f"stall_y at {alphas[i_them]:g}: {mine[i_them]['stall_y']:.3f} against "
-                      f"{val(theirs[alphas[i_them]], 'stall_y'):.3f} (quarters {q_me + 1}, "
-                      f"{q_them + 1})")
-    only_me = [alphas[i] for i in range(len(alphas)) if mine[i]["status"] == "converged"
-               and theirs.get(alphas[i], {}).get("status") != "converged"]
-    only_them = [alphas[i] for i in range(len(alphas)) if mine[i]["status"] != "converged"
-                 and theirs.get(alphas[i], {}).get("status") == "converged"]
+    # stall_y at wing-polar's CLmax, or at the highest common angle below it
+    i_y = max((i for i in both if alphas[i] <= alphas[i_them] + 1e-9), key=lambda i: alphas[i])
+    y_me, y_them = mine[i_y]["stall_y"] / wing.b2, val(theirs[alphas[i_y]], "stall_y") / wing.b2
+    if min(int(4 * y_me), 3) != min(int(4 * y_them), 3):
+        faults.append(f"stall_y at {alphas[i_y]:g}: {y_me:.3f} b/2 against {y_them:.3f} b/2")
     summary = {
-        "CLmax wp": cl_them, "alpha wp": alphas[i_them], "CLmax xc": cl_me,
-        "alpha xc": alphas[i_me], "dCLmax%": dclmax,
-        "stall_y wp": val(theirs[alphas[i_them]], "stall_y"),
-        "stall_y xc": mine[i_them]["stall_y"],
-        **{f"max d{c}" + ("" if c == "CM" else "%"): worst[c] for c in worst},
-        **{f"at {c}": worst_at.get(c) for c in worst},
-        "converged only here": only_me, "converged only in wing-polar": only_them,
+        "wing": wing.name, "angles": f"{alphas[both[0]]:g}..{top:g}",
+        "CLmax wp": f"{cl_them:.4f} ({alphas[i_them]:g})", "CLmax xc": f"{cl_me:.4f} ({alphas[i_me]:g})",
+        "dCLmax %": f"{dclmax:+.3f}",
+        "smooth CLmax wp": smooth_max(smooth_them, lambda i: val(theirs[alphas[i]], "CL")),
+        "smooth CLmax xc": smooth_max(smooth_me, lambda i: mine[i]["CL"]),
+        **{f"max d{c}" + (" " if c == "CM" else " %"):
+           (f"{worst[c]:+.1e}" if c == "CM" else f"{worst[c]:+.3f}") +
+           (f" ({worst_at[c]:g})" if worst_at[c] is not None else "") for c in keys},
+        "stall_y/(b/2) wp, xc": f"{y_them:.2f}, {y_me:.2f} ({alphas[i_y]:g})",
+        "converged only here": [alphas[i] for i in ok_me if i not in ok_them],
+        "converged only in wing-polar": [alphas[i] for i in ok_them if i not in ok_me],
     }
     return summary, faults
 
@@ -432,10 +481,11 @@ def main():
                         str(args.stations), "--threads", "1", "-o", folder, "--force"],
                        check=True, stdout=subprocess.DEVNULL)
         theirs = read_wing_polar(os.path.join(folder, "wing_polar.csv"))
-    s, faults = compare(wing, alphas, results, theirs, sys.stdout)
+        s, faults = compare(wing, alphas, results, theirs, sys.stdout, folder)
     if s:
-        print("  ".join(f"{k} {v:.4g}" if isinstance(v, float) else f"{k} {v}"
-                        for k, v in s.items()))
+        for k, v in s.items():
+            print(f"{k}: {v}")
+        print("row: | " + " | ".join(str(v) for k, v in s.items() if not k.startswith("conv")) + " |")
     for f in faults:
         print("beyond tolerance:", f)
     return 1 if (args.check and faults) else 0
