@@ -14,7 +14,8 @@ the standard error. The second form also runs wing-polar EXE on the same descrip
 angles (in DIR, a temporary folder by default) and prints both side by side with their
 relative differences; with --check it exits 1 when a difference is beyond the cross-check
 tolerances (CL 1.5 %, CD 3 % at every angle converged in both up to the wing's CLmax,
-CLmax 3 %, stall_y in the same quarter of the semi-span at the angle of CLmax).
+CLmax 3 %, or others given by --tolerances; stall_y in the same quarter of the semi-span
+at the angle of wing-polar's CLmax). It exits 77 when numpy or tomllib is missing.
 LIST is as wing-polar reads it: first:last:step or a,b,c (items may be ranges).
 
 The method is the classical one of the wing's circulation as a sine series,
@@ -38,7 +39,8 @@ by the damped fixed point of Anderson's sec. 5.4 (the new series fitted to the s
 lift, blended with the old by a factor D = 0.05, Anderson's suggested value), the
 iteration Sivells & Neely describe. Converged: every |R_j| below 1e-10. Angles are solved
 from the one nearest 0 deg upward and downward, each starting from its neighbour, with
-2, 4, 8, 16 intermediate steps when the direct start fails.
+2, 4, 8, 16 intermediate steps when the direct start fails; the first is reached from
+0 deg in steps of at most 1 deg.
 
 Coefficients (on the area S of both halves, AR = b^2 / S):
     CL  = pi AR A_1                               (Anderson eq. 5.53)
@@ -62,9 +64,15 @@ import os
 import subprocess
 import sys
 import tempfile
-import tomllib
 
-import numpy as np
+SKIPPED = 77  # the exit status of a check that cannot run here (CTest's SKIP_RETURN_CODE)
+try:
+    import tomllib  # Python 3.11
+
+    import numpy as np
+except ImportError as missing:
+    print(f"wing-crosscheck: skipped, {missing}", file=sys.stderr)
+    sys.exit(SKIPPED)
 
 DEG = math.pi / 180.0
 TOLERANCE = 1e-10  # largest |R_j| (a section lift) of a converged solution
@@ -279,9 +287,20 @@ class Solver:
                     key=lambda i: alphas[i])
         down = sorted([i for i in range(len(alphas)) if alphas[i] < alphas[start]],
                       key=lambda i: -alphas[i])
+        # the first angle is reached from 0 deg in steps of at most a degree: near the stall
+        # Newton's method from no circulation finds no solution or one far off the polar
+        a_first = alphas[start]
+        A_ramp = A0
+        for s in range(1, int(math.ceil(abs(a_first))) + 1):
+            A_try, status = self.solve(A_ramp, a_first * s / math.ceil(abs(a_first)))
+            if status != "converged":
+                break
+            A_ramp = A_try
+        else:
+            A0 = A_ramp
         first = None
         for branch in (up, down):
-            A_prev, a_prev = (first if first is not None else (A0, 0.0))
+            A_prev, a_prev = (first if first is not None else (A0, a_first))
             for i in branch:
                 a = alphas[i]
                 A, status = self.solve(A_prev, a)
@@ -357,7 +376,7 @@ def read_wing_polar(path):
     return rows
 
 
-def compare(wing, alphas, mine, theirs, out, folder=None):
+def compare(wing, alphas, mine, theirs, out, folder=None, tol=(1.5, 3.0, 3.0)):
     """Prints both side by side; returns a summary (a dict) and the differences beyond the
     tolerances (a list of text lines)."""
     def val(r, c):
@@ -418,12 +437,12 @@ def compare(wing, alphas, mine, theirs, out, folder=None):
         for c in keys:
             if smooth and abs(d[c]) > abs(worst[c]):
                 worst[c], worst_at[c] = d[c], a
-        if abs(d["CL"]) > 1.5:
+        if abs(d["CL"]) > tol[0]:
             faults.append(f"alpha {a:g}: CL {m['CL']:.5f} against {val(t, 'CL'):.5f}")
-        if abs(d["CD"]) > 3.0:
+        if abs(d["CD"]) > tol[1]:
             faults.append(f"alpha {a:g}: CD {m['CD']:.6f} against {val(t, 'CD'):.6f}")
     dclmax = 100 * (cl_me - cl_them) / cl_them
-    if abs(dclmax) > 3.0:
+    if abs(dclmax) > tol[2]:
         faults.append(f"CLmax {cl_me:.4f} at {alphas[i_me]:g} against {cl_them:.4f} "
                       f"at {alphas[i_them]:g}")
     # stall_y at wing-polar's CLmax, or at the highest common angle below it
@@ -458,6 +477,8 @@ def main():
     ap.add_argument("--stations", type=int, default=60)
     ap.add_argument("--folder")
     ap.add_argument("--check", action="store_true")
+    ap.add_argument("--tolerances", default="1.5,3,3",
+                    help="CL, CD, CLmax [%%] for --check (1.5,3,3)")
     args = ap.parse_args()
     wing = Wing(args.wing)
     alphas = parse_alpha(args.alpha)
@@ -481,7 +502,8 @@ def main():
                         str(args.stations), "--threads", "1", "-o", folder, "--force"],
                        check=True, stdout=subprocess.DEVNULL)
         theirs = read_wing_polar(os.path.join(folder, "wing_polar.csv"))
-        s, faults = compare(wing, alphas, results, theirs, sys.stdout, folder)
+        tol = tuple(float(x) for x in args.tolerances.split(","))
+        s, faults = compare(wing, alphas, results, theirs, sys.stdout, folder, tol)
     if s:
         for k, v in s.items():
             print(f"{k}: {v}")
