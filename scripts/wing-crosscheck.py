@@ -4,7 +4,11 @@
 Usage:
     scripts/wing-crosscheck.py WING.toml --alpha LIST [--terms N] [-o OUT.csv]
     scripts/wing-crosscheck.py WING.toml --alpha LIST --wing-polar EXE [--stations N]
-                               [--check] [--folder DIR]
+                               [--terms N] [--check [--tolerances CL,CD,CLMAX]] [--folder DIR]
+e.g. scripts/wing-crosscheck.py docs/validation/wing/taper05-ar8-4415-0012.toml \
+         --alpha=-3:22:0.5 --wing-polar build/release/wingpolar/wing-polar
+(a list that starts with a minus sign needs the --alpha=LIST form). The section polars
+of docs/validation/wing come from scripts/wing-crosscheck-polars.
 
 The first form solves the wing of a wing-polar description whose sections all name polar
 files (XFOIL's layout: the columns alpha, CL, CD, CM found by name in the header) and
@@ -20,13 +24,13 @@ LIST is as wing-polar reads it: first:last:step or a,b,c (items may be ranges).
 
 The method is the classical one of the wing's circulation as a sine series,
 Glauert's monoplane equation (H. Glauert, The Elements of Aerofoil and Airscrew Theory,
-1926, ch. XI; J. D. Anderson, Fundamentals of Aerodynamics, 5th ed., 2011, sec. 5.3.2),
+1926; J. D. Anderson, Fundamentals of Aerodynamics, 5th ed., 2011, sec. 5.3.2),
 with the section lift taken from the section polars at each point's effective angle, as
 Sivells & Neely did (NACA TN 1269, 1947: the lifting line on nonlinear section data).
 With y = -(b/2) cos(theta) and the wing symmetric,
 
     Gamma(theta)   = 2 b V  sum_n A_n sin(n theta),           n = 1, 3, 5, ..., 2N-1
-    alpha_i(theta) = sum_n n A_n sin(n theta) / sin(theta)     (Anderson eq. 5.50)
+    alpha_i(theta) = sum_n n A_n sin(n theta) / sin(theta)
 
 and at the collocation angles theta_j = j pi / (2N), j = 1..N (the root at j = N) the
 section relation Gamma = (1/2) V c cl(alpha + twist - alpha_i) reads, in lift units,
@@ -36,15 +40,15 @@ section relation Gamma = (1/2) V c cl(alpha + twist - alpha_i) reads, in lift un
 R = 0 is solved by Newton's method on the A_n (the Jacobian from the slope of the
 piecewise-linear section lift) with a halving line search on |R|^2; when Newton fails,
 by the damped fixed point of Anderson's sec. 5.4 (the new series fitted to the section
-lift, blended with the old by a factor D = 0.05, Anderson's suggested value), the
-iteration Sivells & Neely describe. Converged: every |R_j| below 1e-10. Angles are solved
-from the one nearest 0 deg upward and downward, each starting from its neighbour, with
-2, 4, 8, 16 intermediate steps when the direct start fails; the first is reached from
-0 deg in steps of at most 1 deg.
+lift, blended with the old by a damping factor D = 0.05, the order Anderson suggests),
+in the manner of Sivells & Neely's iteration. Converged: every |R_j| below 1e-10.
+Angles are solved from the one nearest 0 deg upward and downward, each starting from
+its neighbour, with 2, 4, 8, 16 intermediate steps when the direct start fails; the
+first is reached from 0 deg in steps of at most 1 deg.
 
 Coefficients (on the area S of both halves, AR = b^2 / S):
-    CL  = pi AR A_1                               (Anderson eq. 5.53)
-    CDi = pi AR sum_n n A_n^2                     (Anderson eq. 5.59, the Trefftz plane)
+    CL  = pi AR A_1                               (Anderson sec. 5.3.2)
+    CDi = pi AR sum_n n A_n^2                     (the same, the drag in the Trefftz plane)
     CDp = (2/S) int_0^{b/2} c cd dy,  CD = CDi + CDp
     CM  = (2/(S c_mac)) int_0^{b/2} c^2 cm dy,  c_mac = (2/S) int_0^{b/2} c^2 dy
     e   = CL^2 / (pi AR CDi),  stall_margin = min over the span of 1 - cl/cl_max
@@ -78,7 +82,7 @@ DEG = math.pi / 180.0
 TOLERANCE = 1e-10  # largest |R_j| (a section lift) of a converged solution
 NEWTON_ITERATIONS = 60
 LINE_SEARCH_HALVINGS = 12
-FIXED_POINT_DAMPING = 0.05  # Anderson (2011), sec. 5.4: "D = 0.05" for the relaxation
+FIXED_POINT_DAMPING = 0.05  # the relaxation's damping, the order Anderson (2011, 5.4) suggests
 FIXED_POINT_ITERATIONS = 40000
 INTEGRATION_POINTS = 2000
 
@@ -263,7 +267,8 @@ class Solver:
         i = int(np.argmin(margin))
         e = CL * CL / (math.pi * w.AR * CDi) if CDi > 0 and abs(CL) >= 1e-6 else None
         CD = CDi + CDp
-        return {"rough": self.roughness(A, alpha),"CL": CL, "CDi": CDi, "CDp": CDp, "CD": CD, "CM": CM, "e": e,
+        return {"rough": self.roughness(A, alpha),
+                "CL": CL, "CDi": CDi, "CDp": CDp, "CD": CD, "CM": CM, "e": e,
                 "L_D": CL / CD if CD != 0 else None, "stall_y": float(q["y"][i]),
                 "stall_margin": float(margin[i]), "outside": bool(outside.any())}
 
@@ -452,7 +457,8 @@ def compare(wing, alphas, mine, theirs, out, folder=None, tol=(1.5, 3.0, 3.0)):
         faults.append(f"stall_y at {alphas[i_y]:g}: {y_me:.3f} b/2 against {y_them:.3f} b/2")
     summary = {
         "wing": wing.name, "angles": f"{alphas[both[0]]:g}..{top:g}",
-        "CLmax wp": f"{cl_them:.4f} ({alphas[i_them]:g})", "CLmax xc": f"{cl_me:.4f} ({alphas[i_me]:g})",
+        "CLmax wp": f"{cl_them:.4f} ({alphas[i_them]:g})",
+        "CLmax xc": f"{cl_me:.4f} ({alphas[i_me]:g})",
         "dCLmax %": f"{dclmax:+.3f}",
         "smooth CLmax wp": smooth_max(smooth_them, lambda i: val(theirs[alphas[i]], "CL")),
         "smooth CLmax xc": smooth_max(smooth_me, lambda i: mine[i]["CL"]),
@@ -507,7 +513,8 @@ def main():
     if s:
         for k, v in s.items():
             print(f"{k}: {v}")
-        print("row: | " + " | ".join(str(v) for k, v in s.items() if not k.startswith("conv")) + " |")
+        cells = [str(v) for k, v in s.items() if not k.startswith("conv")]
+        print("row: | " + " | ".join(cells) + " |")
     for f in faults:
         print("beyond tolerance:", f)
     return 1 if (args.check and faults) else 0
