@@ -123,4 +123,23 @@ PointResult collectResults(const ResultInputs& in, double alpha, double re) {
   return r;
 }
 
+void sanitise(PointResult& r) {
+  bool bad = false;
+  const auto fix = [&](double& v) {
+    if (!std::isfinite(v)) {
+      v = 0.0;
+      bad = true;
+    }
+  };
+  for (double* v : {&r.CL, &r.CD, &r.CDf, &r.CDp, &r.CM, &r.xtrUpper, &r.xtrLower, &r.residual})
+    fix(*v);
+  for (LayerDistribution* d : {&r.upper, &r.lower, &r.wake})
+    for (std::vector<double>* v :
+         {&d->x, &d->y, &d->s, &d->ue, &d->dstar, &d->theta, &d->H, &d->cf, &d->nOrCtau})
+      for (double& e : *v) fix(e);
+  for (double& e : r.cp) fix(e);
+  for (double& e : r.cpX) fix(e);
+  if (bad && r.status != PointStatus::kSupersonic) r.status = PointStatus::kFailed;
+}
+
 }  // namespace coupled

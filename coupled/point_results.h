@@ -81,4 +81,8 @@ PointResult collectResults(const ResultInputs& in, double alpha, double re);
 // Squire-Young drag from the wake's last node: CD = 2 theta Ue^((H + 5) / 2).
 double squireYoungDrag(double theta, double ue, double H);
 
+// Replaces every non-finite number of `r` by 0 and marks the point failed, unless it is
+// flagged supersonic: its numbers are not reported, and the flag is the reason it has none.
+void sanitise(PointResult& r);
+
 }  // namespace coupled
