@@ -95,10 +95,10 @@ std::vector<double> angleList(const std::string& key, const std::string& text) {
   }
 }
 
-// The command line of polar.
-void declareCommandLine(CLI::App& app) {
-  common::setCommandLineRules(app);
-  app.footer(R"(PROFILE is the program's coordinate file (used as it is), a Selig or Lednicer
+// The help's footer: what PROFILE is, the methods, the files, an interruption and the exit
+// status.
+constexpr const char* kFooter =
+    R"(PROFILE is the program's coordinate file (used as it is), a Selig or Lednicer
 database file (imported and resampled as "profile import" does, --points stations
 per surface, default 40), or a NACA designation such as naca0012 or "NACA 23012".
 --method classic (the default): every point is a run of its own on the deck the
@@ -133,7 +133,11 @@ names above (and no other) first.
 
 Exit status: 0 done (points that ended early are marked in the files), 1 input
 refused, a folder refused, a file not writable or no point with values, 2 usage,
-128 + N interrupted by signal N (130 for SIGINT).)");
+128 + N interrupted by signal N (130 for SIGINT).)";
+
+// The options of what is asked for: the profile, the operating points, the folder and
+// the method.
+void declareRequestOptions(CLI::App& app) {
   app.add_option("PROFILE", "coordinate file, database file or NACA designation")->required();
   app.add_option("--re", "Reynolds numbers, e.g. 1e6,3e6")->type_name("LIST");
   app.add_option("--alpha",
@@ -149,6 +153,10 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
       ->type_name("LIST");
   app.add_option("-o", "where the files go (default polar-results)")->type_name("FOLDER");
   app.add_option("--method", "classic (default) or coupled")->type_name("NAME");
+}
+
+// The options of the methods: transition, and the coupled method's settings.
+void declareMethodOptions(CLI::App& app) {
   app.add_option("--transition",
                  "classic: 0 H-Rex, 1 Cebeci & Smith (default), 2 imposed on the upper surface "
                  "at --xtr-upper, 3 on the lower at --xtr-lower, 4 on both [% chord]")
@@ -178,6 +186,10 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
                  "coupled: a plain flap, hinge at XH,YH [chord] (YH a number, top, bottom or mid) "
                  "deflected DEG [deg], trailing edge down > 0")
       ->type_name("XH,YH,DEG");
+}
+
+// The options of the run: distributions, threads, the imported profile, resuming.
+void declareRunOptions(CLI::App& app) {
   app.add_option("--distributions",
                  "angles (among --alpha) whose pressure and boundary-layer distributions are "
                  "written")
@@ -189,6 +201,15 @@ refused, a folder refused, a file not writable or no point with values, 2 usage,
   app.add_flag("--resume")
       ->description("go on with an interrupted polar of the same command in FOLDER");
   app.add_flag("--force")->description("replace the files of another request in FOLDER");
+}
+
+// The command line of polar.
+void declareCommandLine(CLI::App& app) {
+  common::setCommandLineRules(app);
+  app.footer(kFooter);
+  declareRequestOptions(app);
+  declareMethodOptions(app);
+  declareRunOptions(app);
 }
 
 PolarOptions polarOptions(const Given& given) {
@@ -423,18 +444,74 @@ void writeResults(const fs::path& folder, const PolarRequest& request,
   common::writeWholeFile(folder / "polar.jsonl", polarJsonLines(request, points));
 }
 
-int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool progressBar,
-                 const std::function<int()>& interruption) {
-  // Every option is converted and checked before any file is read or written.
-  const Given given{&app};
-  const PolarOptions options = polarOptions(given);
-  checkPolarOptions(options);
+// The --threads value (every core by default, up to kMaxThreads).
+int threadCount(const Given& given) {
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
   const int threads =
       wholeValue(given, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)));
   if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
     throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
   }
+  return threads;
+}
+
+// The indices of the points that have ended (not interrupted), in the request's order.
+std::vector<std::size_t> endedPoints(const std::vector<PolarPoint>& points) {
+  std::vector<std::size_t> ended;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    if (points[k].status != PointStatus::kInterrupted) ended.push_back(k);
+  }
+  return ended;
+}
+
+// The journal of `request` with the points `kept`, in that order.
+std::string journalOf(const PolarRequest& request, const std::vector<PolarPoint>& points,
+                      const std::vector<std::size_t>& kept) {
+  std::string text = journalHeader(request);
+  for (std::size_t k : kept) text += journalLine(k, points[k]);
+  return text;
+}
+
+// polar.jsonl with the points `kept`, in that order.
+std::string jsonOf(const PolarRequest& request, const std::vector<PolarPoint>& points,
+                   const std::vector<std::size_t>& kept) {
+  std::string text = polarJsonMetadata(request);
+  for (std::size_t k : kept) text += polarJsonRecord(request, points[k]);
+  return text;
+}
+
+// The summary of a run that ended, and its exit status: 0, or kSignalStatusBase + the
+// signal when points were interrupted. Throws common::RunError when no point has values.
+int endOfRun(std::ostream& out, std::ostream& err, const fs::path& folder,
+             const PolarRequest& request, const std::vector<PolarPoint>& points, int threads,
+             const std::function<int()>& interruption) {
+  std::size_t withValues = 0, interrupted = 0;
+  for (const PolarPoint& point : points) {
+    if (pointHasValues(point)) ++withValues;
+    if (point.status == PointStatus::kInterrupted) ++interrupted;
+  }
+  out << "wrote " << (folder / "polar.csv").string() << ", polar.jsonl and "
+      << request.reynolds.size() << " polar table(s): " << points.size() << " point(s), "
+      << withValues << " with values, on "
+      << std::min<std::size_t>(static_cast<std::size_t>(threads), points.size()) << " thread(s)\n";
+  if (interrupted > 0) {
+    const int signal = interruption ? interruption() : 0;
+    err << "polar: interrupted: " << points.size() - interrupted << " of " << points.size()
+        << " point(s) done, the others marked \"interrupted\"; the same command with --resume "
+           "computes them\n";
+    return kSignalStatusBase + signal;
+  }
+  if (withValues == 0) throw common::RunError("no point has values", kRefused);
+  return 0;
+}
+
+int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool progressBar,
+                 const std::function<int()>& interruption) {
+  // Every option is converted and checked before any file is read or written.
+  const Given given{&app};
+  const PolarOptions options = polarOptions(given);
+  checkPolarOptions(options);
+  const int threads = threadCount(given);
   const fs::path folder = given.value("-o").value_or(kDefaultFolder);
   const bool resume = given.flag("--resume");
   const bool force = given.flag("--force");
@@ -446,13 +523,11 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
 
   const std::string journalText = claimFolder(folder, request, resume, force);
   std::vector<PolarPoint> points = pendingPoints(request);
-  std::vector<std::size_t> kept;  // points of the journal, in the order they ended
+  std::vector<std::size_t> kept;  // points of the journal, in the request's order
   if (resume) {
     readJournal(journalText, request, points);
     reopenIncompleteChains(request, points);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-      if (points[k].status != PointStatus::kInterrupted) kept.push_back(k);
-    }
+    kept = endedPoints(points);
   }
   std::error_code error;
   fs::create_directories(folder, error);
@@ -461,14 +536,8 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
 
   // The journal and polar.jsonl start again with the points already ended, then take
   // each point as it ends.
-  std::string journalStart = journalHeader(request);
-  std::string jsonStart = polarJsonMetadata(request);
-  for (std::size_t k : kept) {
-    journalStart += journalLine(k, points[k]);
-    jsonStart += polarJsonRecord(request, points[k]);
-  }
-  AppendedFile journal(folder / kJournalFile, journalStart);
-  AppendedFile liveJson(folder / "polar.jsonl", jsonStart);
+  AppendedFile journal(folder / kJournalFile, journalOf(request, points, kept));
+  AppendedFile liveJson(folder / "polar.jsonl", jsonOf(request, points, kept));
   if (!kept.empty()) {
     out << "resuming: " << kept.size() << " of " << points.size() << " point(s) already done\n";
   }
@@ -499,30 +568,9 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   writeResults(folder, request, points);
   // The journal too in the request's order, so that every file of a folder is the same
   // whatever the number of threads.
-  std::string orderedJournal = journalHeader(request);
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    if (points[k].status != PointStatus::kInterrupted) orderedJournal += journalLine(k, points[k]);
-  }
-  common::writeWholeFile(folder / kJournalFile, orderedJournal);
+  common::writeWholeFile(folder / kJournalFile, journalOf(request, points, endedPoints(points)));
 
-  std::size_t withValues = 0, interrupted = 0;
-  for (const PolarPoint& point : points) {
-    if (pointHasValues(point)) ++withValues;
-    if (point.status == PointStatus::kInterrupted) ++interrupted;
-  }
-  out << "wrote " << (folder / "polar.csv").string() << ", polar.jsonl and "
-      << request.reynolds.size() << " polar table(s): " << points.size() << " point(s), "
-      << withValues << " with values, on "
-      << std::min<std::size_t>(static_cast<std::size_t>(threads), points.size()) << " thread(s)\n";
-  if (interrupted > 0) {
-    const int signal = interruption ? interruption() : 0;
-    err << "polar: interrupted: " << points.size() - interrupted << " of " << points.size()
-        << " point(s) done, the others marked \"interrupted\"; the same command with --resume "
-           "computes them\n";
-    return kSignalStatusBase + signal;
-  }
-  if (withValues == 0) throw common::RunError("no point has values", kRefused);
-  return 0;
+  return endOfRun(out, err, folder, request, points, threads, interruption);
 }
 
 }  // namespace
