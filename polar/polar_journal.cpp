@@ -218,6 +218,91 @@ std::string journalIdentity(std::string_view text) {
   return std::string(fields[2]);
 }
 
+namespace {
+
+// The index of the point of record fields `f` on journal line `lineNumber`, checked
+// against the request's `count` points.
+std::size_t recordIndex(const std::vector<std::string_view>& f, std::size_t lineNumber,
+                        std::size_t count) {
+  std::size_t index = 0;
+  const auto [indexEnd, indexError] =
+      std::from_chars(f[1].data(), f[1].data() + f[1].size(), index);
+  if (indexError != std::errc() || indexEnd != f[1].data() + f[1].size() || index >= count) {
+    malformed(lineNumber, "no point " + std::string(f[1]) + " in the request");
+  }
+  return index;
+}
+
+// The status named `name` of a record of the method (coupled or classic) given.
+PointStatus recordStatus(std::string_view name, bool coupledRecord, std::size_t lineNumber) {
+  PointStatus found = PointStatus::kFailed;
+  bool known = false;
+  for (PointStatus status :
+       {PointStatus::kCompleted, PointStatus::kSeparated, PointStatus::kCannotProceed,
+        PointStatus::kRunFailed, PointStatus::kConverged, PointStatus::kNotConverged,
+        PointStatus::kSupersonic, PointStatus::kFailed, PointStatus::kBeyondClmax}) {
+    if (name == statusName(status) && isCoupled(status) == coupledRecord) {
+      found = status;
+      known = true;
+    }
+  }
+  if (!known) malformed(lineNumber, "unknown status '" + std::string(name) + "'");
+  return found;
+}
+
+// The fields of a coupled record from its sixth on: the results, the branch check and
+// the failure.
+void readCoupledFields(const std::vector<std::string_view>& f, std::size_t lineNumber,
+                       PolarPoint& point) {
+  point.coupled.iterations = exactValue<int>(f[5]);
+  std::size_t k = 6;
+  for (const auto member : kCoupledReals) point.coupled.*member = exactValue<double>(f[k++]);
+  coupled::BranchCheck& b = point.branch;
+  const std::string_view offTrend = f[k++];
+  if (offTrend != "0" && offTrend != "1") malformed(lineNumber, "unknown branch check");
+  b.offTrend = offTrend == "1";
+  b.expectedCL = exactValue<double>(f[k++]);
+  const std::string_view other = f[k++];
+  b.otherFound = other != "-";
+  bool knownStart = !b.otherFound;
+  for (const coupled::BranchStart from :
+       {coupled::BranchStart::kBelow, coupled::BranchStart::kAbove, coupled::BranchStart::kCold}) {
+    b.otherStart = from;
+    if (b.otherFound && other == otherText(b)) {
+      knownStart = true;
+      break;
+    }
+  }
+  if (!knownStart) malformed(lineNumber, "unknown branch start");
+  if (!b.otherFound) b.otherStart = coupled::BranchStart::kCold;
+  b.otherCL = exactValue<double>(f[k++]);
+  point.failure = unescaped(f[k]);
+}
+
+// The fields of a classic record from its sixth on: the case summary, the angle's
+// cosine and sine, the failure and the program's console; whether the point has
+// distributions follows from the request.
+void readClassicFields(const std::vector<std::string_view>& f, std::size_t lineNumber,
+                       const PolarRequest& request, PolarPoint& point) {
+  point.summary.ITER = exactValue<int>(f[5]);
+  const int ending = exactValue<int>(f[6]);
+  if (ending < 0 || ending > static_cast<int>(airfoil::CaseEnding::kCannotProceed)) {
+    malformed(lineNumber, "unknown case ending");
+  }
+  point.summary.ending = static_cast<airfoil::CaseEnding>(ending);
+  std::size_t k = 7;
+  for (const auto member : kSummaryReals) point.summary.*member = exactValue<float>(f[k++]);
+  point.COSA = exactValue<float>(f[k++]);
+  point.SINA = exactValue<float>(f[k++]);
+  point.failure = unescaped(f[k++]);
+  point.console = unescaped(f[k++]);
+  point.hasDistributions =
+      std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
+                  [&](double a) { return sameAngle(a, point.requestedALFA); });
+}
+
+}  // namespace
+
 std::size_t readJournal(std::string_view text, const PolarRequest& request,
                         std::vector<PolarPoint>& points) {
   if (journalIdentity(text) != requestIdentity(request)) {
@@ -238,25 +323,9 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
                       : (f.size() != kPointFields || f[0] != "point")) {
       malformed(lineNumber, "not a point record");
     }
-    std::size_t index = 0;
-    const auto [indexEnd, indexError] =
-        std::from_chars(f[1].data(), f[1].data() + f[1].size(), index);
-    if (indexError != std::errc() || indexEnd != f[1].data() + f[1].size() ||
-        index >= points.size()) {
-      malformed(lineNumber, "no point " + std::string(f[1]) + " in the request");
-    }
+    const std::size_t index = recordIndex(f, lineNumber, points.size());
     PolarPoint point;
-    bool known = false;
-    for (PointStatus status :
-         {PointStatus::kCompleted, PointStatus::kSeparated, PointStatus::kCannotProceed,
-          PointStatus::kRunFailed, PointStatus::kConverged, PointStatus::kNotConverged,
-          PointStatus::kSupersonic, PointStatus::kFailed, PointStatus::kBeyondClmax}) {
-      if (f[2] == statusName(status) && isCoupled(status) == coupledRecord) {
-        point.status = status;
-        known = true;
-      }
-    }
-    if (!known) malformed(lineNumber, "unknown status '" + std::string(f[2]) + "'");
+    point.status = recordStatus(f[2], coupledRecord, lineNumber);
     point.requestedRE = exactValue<double>(f[3]);
     point.requestedALFA = exactValue<double>(f[4]);
     if (point.requestedRE != points[index].requestedRE ||
@@ -265,49 +334,10 @@ std::size_t readJournal(std::string_view text, const PolarRequest& request,
     }
     point.requestedCL = points[index].requestedCL;
     if (coupledRecord) {
-      point.coupled.iterations = exactValue<int>(f[5]);
-      std::size_t k = 6;
-      for (const auto member : kCoupledReals) point.coupled.*member = exactValue<double>(f[k++]);
-      coupled::BranchCheck& b = point.branch;
-      const std::string_view offTrend = f[k++];
-      if (offTrend != "0" && offTrend != "1") malformed(lineNumber, "unknown branch check");
-      b.offTrend = offTrend == "1";
-      b.expectedCL = exactValue<double>(f[k++]);
-      const std::string_view other = f[k++];
-      b.otherFound = other != "-";
-      bool knownStart = !b.otherFound;
-      for (const coupled::BranchStart from :
-           {coupled::BranchStart::kBelow, coupled::BranchStart::kAbove,
-            coupled::BranchStart::kCold}) {
-        b.otherStart = from;
-        if (b.otherFound && other == otherText(b)) {
-          knownStart = true;
-          break;
-        }
-      }
-      if (!knownStart) malformed(lineNumber, "unknown branch start");
-      if (!b.otherFound) b.otherStart = coupled::BranchStart::kCold;
-      b.otherCL = exactValue<double>(f[k++]);
-      point.failure = unescaped(f[k]);
-      points[index] = std::move(point);
-      ++read;
-      continue;
+      readCoupledFields(f, lineNumber, point);
+    } else {
+      readClassicFields(f, lineNumber, request, point);
     }
-    point.summary.ITER = exactValue<int>(f[5]);
-    const int ending = exactValue<int>(f[6]);
-    if (ending < 0 || ending > static_cast<int>(airfoil::CaseEnding::kCannotProceed)) {
-      malformed(lineNumber, "unknown case ending");
-    }
-    point.summary.ending = static_cast<airfoil::CaseEnding>(ending);
-    std::size_t k = 7;
-    for (const auto member : kSummaryReals) point.summary.*member = exactValue<float>(f[k++]);
-    point.COSA = exactValue<float>(f[k++]);
-    point.SINA = exactValue<float>(f[k++]);
-    point.failure = unescaped(f[k++]);
-    point.console = unescaped(f[k++]);
-    point.hasDistributions =
-        std::any_of(request.distributionAngles.begin(), request.distributionAngles.end(),
-                    [&](double a) { return sameAngle(a, point.requestedALFA); });
     points[index] = std::move(point);
     ++read;
   }
