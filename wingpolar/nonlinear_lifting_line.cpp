@@ -134,8 +134,56 @@ Solve newton(const WingStations& w, double alpha, const std::vector<double>& sta
   return s;
 }
 
-// A converged or failed Newton solve made into the point's results.
-WingPoint pointOf(const WingStations& w, double alpha, const Solve& s) {
+}  // namespace
+
+SpanRegularity spanRegularity(const WingStations& w, const std::vector<double>& alphaEff,
+                              const std::vector<double>& slope) {
+  SpanRegularity result;
+  const std::size_t n = alphaEff.size();
+  if (n < 4) return result;
+  // d2[j] at station j, the root's neighbour its own mirror image (symmetric loading).
+  std::vector<double> d2(n - 1);
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    const double inboard = j == 0 ? alphaEff[0] : alphaEff[j - 1];
+    d2[j] = alphaEff[j] - 0.5 * (inboard + alphaEff[j + 1]);
+  }
+  for (std::size_t j = 1; j + 1 < d2.size(); ++j) {
+    if (!(d2[j - 1] * d2[j] < 0.0 && d2[j] * d2[j + 1] < 0.0)) continue;
+    const double amplitude = std::min({std::abs(d2[j - 1]), std::abs(d2[j]), std::abs(d2[j + 1])});
+    // The stations these three second differences read: j - 2 .. j + 2.
+    bool falling = false;
+    for (std::size_t k = j < 2 ? 0 : j - 2; k <= j + 2 && k < n; ++k) falling |= slope[k] <= 0.0;
+    if (falling && amplitude > result.zigzag) {
+      result.zigzag = amplitude;
+      result.y = w.y[j];
+    }
+    if (amplitude > result.anyZigzag) result.anyZigzag = amplitude;
+  }
+  return result;
+}
+
+namespace {
+
+// The effective angles [deg] of the circulation `gamma` at the wing angle `alpha`.
+std::vector<double> effectiveAngles(const WingStations& w, double alpha,
+                                    const std::vector<double>& gamma) {
+  std::vector<double> alphaI;
+  inducedAngles(w, gamma, alphaI);
+  std::vector<double> out(w.y.size());
+  for (std::size_t j = 0; j < out.size(); ++j) {
+    out[j] = alpha + w.twist[j] - alphaI[j] * kDegreesPerRadian;
+  }
+  return out;
+}
+
+// Where a solve began: the wing angle [deg] and the effective angles there [deg].
+struct SolveStart {
+  double alpha = 0.0;
+  std::vector<double> alphaEff;
+};
+
+// A converged or failed Newton solve, begun at `begin`, made into the point's results.
+WingPoint pointOf(const WingStations& w, double alpha, const Solve& s, const SolveStart& begin) {
   WingPoint p;
   p.alpha = alpha;
   p.iterations = s.iterations;
@@ -167,9 +215,18 @@ WingPoint pointOf(const WingStations& w, double alpha, const Solve& s) {
         p.problem = "station y = " + sections::formatFixed(w.y[j], 4) +
                     ": the polars of its two sections share no angle";
       } else if (v.where == PolarPlace::kBelow || v.where == PolarPlace::kAbove) {
-        p.status = WingPointStatus::kOutsidePolar;
-        p.problem = where + ", beyond its polar (" + sections::formatFixed(table.alpha.front(), 2) +
-                    " to " + sections::formatFixed(table.alpha.back(), 2) + " deg)";
+        const std::string range = "(" + sections::formatFixed(table.alpha.front(), 2) + " to " +
+                                  sections::formatFixed(table.alpha.back(), 2) + " deg)";
+        const double moved = std::abs(alphaEff - begin.alphaEff[j]);
+        if (moved > std::abs(alpha - begin.alpha) + kOutsideReach) {
+          p.status = WingPointStatus::kNotConverged;
+          p.problem = "Newton's method wandered: it ended with " + where + ", beyond its polar " +
+                      range + ", " + sections::formatFixed(moved, 2) +
+                      " deg from where it began; no solution of this angle was found";
+        } else {
+          p.status = WingPointStatus::kOutsidePolar;
+          p.problem = where + ", beyond its polar " + range;
+        }
       } else if (v.where == PolarPlace::kGap) {
         p.status = WingPointStatus::kSectionNotConverged;
         p.problem = where + ", where its section polar has no converged point";
@@ -207,6 +264,12 @@ WingPoint pointOf(const WingStations& w, double alpha, const Solve& s) {
     p.stations.clear();
     return p;
   }
+  std::vector<double> alphaEff(n), slope(n);
+  for (std::size_t j = 0; j < n; ++j) {
+    alphaEff[j] = p.stations[j].alphaEff;
+    slope[j] = values[j].slope;
+  }
+  p.regularity = spanRegularity(w, alphaEff, slope);
   p.CL = 4.0 * lift / w.S;
   p.CDi = 4.0 * induced / w.S;
   p.CDp = 2.0 * profile / w.S;
@@ -228,6 +291,16 @@ WingPoint pointOf(const WingStations& w, double alpha, const Solve& s) {
     p.alpha = alpha;
     p.status = WingPointStatus::kNotConverged;
     p.problem = "a coefficient is not a finite number";
+    return p;
+  }
+  if (p.regularity.zigzag > kIrregularZigzag) {
+    p.status = WingPointStatus::kIrregularLoading;
+    p.problem = "the effective angle saw-tooths along the span past the stall (" +
+                sections::formatFixed(p.regularity.zigzag, 3) +
+                " deg at y = " + sections::formatFixed(p.regularity.y, 4) + ", above " +
+                sections::formatFixed(kIrregularZigzag, 2) +
+                " deg): a solution of the discrete equations, not a wing's flow; its CL " +
+                sections::formatFixed(p.CL, 4) + " is not reported";
   }
   return p;
 }
@@ -263,6 +336,8 @@ const char* wingPointStatusName(WingPointStatus status) {
       return "outside-polar";
     case WingPointStatus::kSectionNotConverged:
       return "section-not-converged";
+    case WingPointStatus::kIrregularLoading:
+      return "irregular-loading";
   }
   return "";
 }
@@ -320,21 +395,44 @@ std::vector<WingPoint> solveWingPolar(const WingStations& w, const std::vector<d
     if (std::abs(alphas[order[k]]) < std::abs(alphas[order[start]])) start = k;
   }
   const std::vector<double> zero(w.y.size(), 0.0);
-  const Solve first = newton(w, alphas[order[start]], zero);
-  points[order[start]] = pointOf(w, alphas[order[start]], first);
+  // The last regular solution of a chain, which the chain goes on from.
+  struct Anchor {
+    bool valid = false;
+    double alpha = 0.0;         // [deg]
+    std::vector<double> gamma;  // circulation over V [length]
+  };
+  // The point `alpha` solved from `anchor` (from no circulation when there is none); a
+  // regular solution becomes the anchor.
+  const auto solveFrom = [&](Anchor& anchor, double alpha) {
+    const Solve s =
+        anchor.valid ? continued(w, anchor.alpha, anchor.gamma, alpha) : newton(w, alpha, zero);
+    const SolveStart begin =
+        anchor.valid ? SolveStart{anchor.alpha, effectiveAngles(w, anchor.alpha, anchor.gamma)}
+                     : SolveStart{alpha, effectiveAngles(w, alpha, zero)};
+    WingPoint p = pointOf(w, alpha, s, begin);
+    if (p.status == WingPointStatus::kConverged) anchor = {true, alpha, s.gamma};
+    return p;
+  };
+  // The first angle, reached from 0 deg in steps of at most kRampStep (unreported); if a
+  // step fails, from the last regular step, and from no circulation when 0 deg itself fails.
+  const double first = alphas[order[start]];
+  Anchor ramp;
+  if (std::abs(first) > kRampStep) {
+    const int steps = static_cast<int>(std::ceil(std::abs(first) / kRampStep));
+    for (int k = 0; k < steps; ++k) {
+      const double a = first * static_cast<double>(k) / steps;
+      solveFrom(ramp, a);
+      if (!ramp.valid || ramp.alpha != a) break;  // not regular: on from the step before
+    }
+  }
+  points[order[start]] = solveFrom(ramp, first);
   // The two chains, upward from the start and downward from it.
   for (const int direction : {1, -1}) {
-    double fromAlpha = alphas[order[start]];
-    std::vector<double> from = first.converged ? first.gamma : zero;
+    Anchor anchor = ramp;
     for (auto k = static_cast<std::ptrdiff_t>(start) + direction;
          k >= 0 && k < static_cast<std::ptrdiff_t>(order.size()); k += direction) {
       const std::size_t index = order[static_cast<std::size_t>(k)];
-      const Solve s = continued(w, fromAlpha, from, alphas[index]);
-      points[index] = pointOf(w, alphas[index], s);
-      if (s.converged) {
-        from = s.gamma;
-        fromAlpha = alphas[index];
-      }
+      points[index] = solveFrom(anchor, alphas[index]);
     }
   }
   return points;

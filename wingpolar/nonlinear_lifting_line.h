@@ -54,6 +54,20 @@ constexpr int kMaxLineSearchHalvings = 12;
 // A failed angle is approached from the last converged one in at most this many halvings
 // of the step.
 constexpr int kMaxContinuationHalvings = 4;
+// The first angle of a request is reached from 0 deg in steps of at most this [deg]:
+// Newton's method from no circulation near the stall finds no solution, or one whose
+// stations sit far beyond their polars on the held end values.
+constexpr double kRampStep = 1.0;
+// A saw tooth of the effective angle along the span (see SpanRegularity) larger than this
+// makes a loading irregular [deg]. Measured at 60 stations on the ten wings of the
+// cross-check (docs/wing.md) from -3 to 22 deg: the loadings the independent series
+// finds smooth show at most 0.047 deg, the saw-toothed ones at least 0.127 deg.
+constexpr double kIrregularZigzag = 0.08;
+// A Newton solve that ends with a station beyond its section polar is that angle's
+// solution (outside-polar) only when the station's effective angle moved from the start
+// of the solve by no more than the change of the wing angle and this [deg]; a larger move
+// is an iterate that wandered onto the polar's held end values (not-converged).
+constexpr double kOutsideReach = 3.0;
 
 // The planform and the stations of a solution.
 struct WingStations {
@@ -79,10 +93,33 @@ enum class WingPointStatus {
   kNotConverged,         // the iterations (and the continuation's halvings) were used up
   kOutsidePolar,         // a station needs an angle beyond its section polar's range
   kSectionNotConverged,  // a station needs an angle where its section did not converge
+  kIrregularLoading,     // converged, but the effective angle saw-tooths along the span
+                         // past a station's stall (SpanRegularity above kIrregularZigzag):
+                         // a solution of the discrete equations, not a wing's flow
 };
 
-// "converged", "not-converged", "outside-polar", "section-not-converged".
+// "converged", "not-converged", "outside-polar", "section-not-converged",
+// "irregular-loading".
 const char* wingPointStatusName(WingPointStatus status);
+
+// How far a span loading is from smooth: the alternation of the second difference of the
+// effective angle along the span, d2_j = alpha_eff,j - (alpha_eff,j-1 + alpha_eff,j+1)/2
+// over the stations (uniform in the cosine-spacing angle; the root's inboard neighbour is
+// its mirror image). A run of three second differences of alternating sign is a saw tooth;
+// its amplitude is the smallest of the three |d2|. Where a section's lift falls with its
+// angle the lifting line is ill-posed: its solution is no longer unique (Sears, J. Aero.
+// Sci. 23(5), 1956; Piszkin & Levinsky, General Dynamics CASD-NSC-76-001, 1976), and the
+// discrete equations also have loadings whose stations alternate between the rising and
+// the falling side of a flat-topped lift curve. Only saw teeth next to a station on the
+// falling (or flat) side count: before the stall the problem is well posed, and the saw
+// teeth there are the kinks of piecewise-linear polars near the tip (up to 0.11 deg on
+// the cross-check's wings at 60 stations).
+struct SpanRegularity {
+  double zigzag = 0.0;     // largest amplitude of a saw tooth that reads a station on the
+                           // falling (or flat) side of its lift curve [deg]
+  double y = 0.0;          // its middle station [length]
+  double anyZigzag = 0.0;  // largest amplitude of any saw tooth [deg]
+};
 
 struct StationResult {
   double alphaEff = 0.0;  // effective angle [deg]
@@ -108,13 +145,21 @@ struct WingPoint {
   // where the stall has begun.
   bool pastPeak = false;
   double pastPeakY = 0.0;               // [length]
-  std::vector<StationResult> stations;  // converged: at every station
+  std::vector<StationResult> stations;  // converged or irregular-loading: at every station
+  SpanRegularity regularity;            // converged or irregular-loading
 };
+
+// The regularity of the loading with effective angles `alphaEff` [deg] and section lift
+// slopes `slope` [1/deg] at the stations of `w`.
+SpanRegularity spanRegularity(const WingStations& w, const std::vector<double>& alphaEff,
+                              const std::vector<double>& slope);
 
 // Solves every angle of `alphas` [deg] (results in the same order). The angles are
 // solved in increasing order upward from the one nearest 0 deg and downward from it,
-// each starting from the circulation of its converged neighbour (the first from zero);
-// an angle that fails is approached from that neighbour in halved steps. Bounded: at
+// each starting from the circulation of the nearest converged (regular) angle before it
+// in its chain; the first is reached from 0 deg in steps of at most kRampStep (not
+// reported), or from no circulation when that fails; an angle that fails is approached
+// from its start in halved steps. Bounded: at
 // most kMaxNewtonIterations per solve. No result holds a NaN or infinity.
 std::vector<WingPoint> solveWingPolar(const WingStations& stations,
                                       const std::vector<double>& alphas);

@@ -253,11 +253,16 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
   for (const std::string& name : ourFilesIn(folder)) {
     if (name.substr(0, 6) == "span_a") fs::remove(folder / name, error);
   }
-  std::size_t spans = 0;
+  std::size_t spans = 0, converged = 0;
   for (const WingPoint& p : points) {
-    if (p.status == WingPointStatus::kConverged) {
+    // An irregular loading's stations are written too, for a look at its saw tooth; its
+    // coefficients are not (wing_polar.csv).
+    if (!p.stations.empty()) {
       common::writeWholeFile(folder / spanFileName(p.alpha), spanCsv(w, p));
       ++spans;
+    }
+    if (p.status == WingPointStatus::kConverged) {
+      ++converged;
     } else {
       err << kProgram << ": alpha " << polar::angleTag(p.alpha) << ": "
           << wingPointStatusName(p.status) << ": " << p.problem << "\n";
@@ -282,7 +287,7 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
   out << "section polars: " << report.computed << " computed, " << report.reused << " reused\n";
   out << "wrote " << (folder / kWingPolarCsv).string() << ", " << kWingPolarJsonl << " and "
       << spans << " span file(s)\n";
-  if (spans == 0) throw common::RunError("no angle converged", kRefused);
+  if (converged == 0) throw common::RunError("no angle converged", kRefused);
   return 0;
 }
 

@@ -149,6 +149,16 @@ std::string wingSummary(const WingDescription& wing, const WingStations& w,
   }
   text +=
       std::to_string(converged) + " of " + std::to_string(points.size()) + " angles converged\n";
+  std::string irregular;
+  for (const WingPoint& p : points) {
+    if (p.status == WingPointStatus::kIrregularLoading) irregular += " " + polar::angleTag(p.alpha);
+  }
+  if (!irregular.empty()) {
+    text +=
+        "irregular span loading (saw-toothed past the stall), left out of CLmax and the best "
+        "L/D, at alpha =" +
+        irregular + " deg\n";
+  }
   if (top != nullptr) {
     double highest = top->alpha;
     for (const WingPoint& p : points) highest = std::max(highest, p.alpha);

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "coupled/dense_matrix.h"
+#include "polar/polar_output.h"
 #include "wing/lifting_line.h"
 #include "wingpolar/wing_description.h"
 #include "wingpolar/wing_fixtures.h"
+#include "wingpolar/wing_polar_output.h"
 
 namespace {
 
@@ -256,7 +258,8 @@ TEST(Physics, WingMaximumLiftStaysBelowTheSectionsAndThePolarEndsHonestly) {
     } else {
       past = true;
       EXPECT_FALSE(p.problem.empty());
-      EXPECT_TRUE(p.stations.empty());
+      // An irregular loading keeps its stations (for its span file), nothing else does.
+      EXPECT_EQ(p.stations.empty(), p.status != WingPointStatus::kIrregularLoading);
     }
   }
   EXPECT_GT(CLmax, 1.0);
@@ -276,6 +279,77 @@ TEST(Physics, AGapInTheSectionPolarIsReportedNotBridged) {
   EXPECT_EQ(points[0].status, WingPointStatus::kConverged);
   EXPECT_EQ(points[1].status, WingPointStatus::kSectionNotConverged);
   EXPECT_EQ(points[1].CL, 0.0);
+}
+
+// Past the stall of a flat-topped section the discrete equations have loadings whose
+// effective angle saw-tooths from station to station; on this wing 17 to 19 deg are such
+// (saw teeth of 0.26 to 2.7 deg at 60 stations).
+TEST(Stall, ASawToothedLoadingPastTheStallIsIrregularAndItsCoefficientsAreNotWritten) {
+  const auto w = test_support::taperedWing(4.0, 0.6, -2.0, test_support::stallingSection());
+  const std::vector<double> alphas = {0, 4, 8, 10, 12, 13, 14, 15, 16, 17, 18, 19};
+  const std::vector<WingPoint> points = test_support::solve(w, alphas, 60);
+  std::size_t irregular = 0;
+  for (const WingPoint& p : points) {
+    if (p.status != WingPointStatus::kIrregularLoading) continue;
+    ++irregular;
+    ASSERT_EQ(p.stations.size(), 60u);
+    // Three second differences of alternating sign, each beyond the threshold, somewhere.
+    bool sawTooth = false;
+    std::vector<double> d2;
+    for (std::size_t j = 1; j + 1 < p.stations.size(); ++j) {
+      d2.push_back(p.stations[j].alphaEff -
+                   0.5 * (p.stations[j - 1].alphaEff + p.stations[j + 1].alphaEff));
+    }
+    for (std::size_t j = 1; j + 1 < d2.size(); ++j) {
+      sawTooth |= d2[j - 1] * d2[j] < 0.0 && d2[j] * d2[j + 1] < 0.0 &&
+                  std::min({std::abs(d2[j - 1]), std::abs(d2[j]), std::abs(d2[j + 1])}) >
+                      wingpolar::kIrregularZigzag;
+    }
+    EXPECT_TRUE(sawTooth) << p.alpha;
+    EXPECT_NE(p.problem.find("saw-tooth"), std::string::npos);
+    const std::string row = polar::angleTag(p.alpha) + ",irregular-loading,,,,,,,,,\n";
+    EXPECT_NE(wingpolar::wingPolarCsv(points).find(row), std::string::npos) << row;
+  }
+  EXPECT_GE(irregular, 2u);
+  // Every angle up to the sections' stall (14 deg) is a regular, converged loading.
+  for (std::size_t k = 0; k < 7; ++k) {
+    EXPECT_EQ(points[k].status, WingPointStatus::kConverged) << alphas[k];
+  }
+}
+
+// Before any station passes its section's maximum lift the lifting line is well posed:
+// the kinks of a piecewise-linear polar (the stalling section has one every 0.5 deg, and
+// near the tip the effective angle crosses several between stations) never make a
+// loading irregular, at few or many stations.
+TEST(Stall, KinksOfAPolarBeforeTheStallNeverMakeALoadingIrregular) {
+  for (const Planform p : {Planform{4.0, 1.0, 0.0, 0.0}, Planform{5.0, 0.3, 0.0, 0.0},
+                           Planform{5.0, 0.3, -5.0, 0.0}}) {
+    const auto w = test_support::taperedWing(p.semiSpan, p.tipChord, p.tipTwist,
+                                             test_support::stallingSection());
+    for (const int N : {8, 30, 120}) {
+      std::vector<double> alphas;
+      for (double a = -8.0; a <= 12.0; a += 1.0) alphas.push_back(a);
+      for (const WingPoint& point : test_support::solve(w, alphas, N)) {
+        if (point.pastPeak) continue;
+        EXPECT_EQ(point.status, WingPointStatus::kConverged)
+            << p.tipChord << " N " << N << " alpha " << point.alpha << ": " << point.problem;
+      }
+    }
+  }
+}
+
+// Newton's method from no circulation at an angle near the stall wanders; the first
+// angle of a request is reached from 0 deg, so a request that starts there gives the
+// same points as one that climbs to them.
+TEST(Stall, ARequestThatStartsNearTheStallFindsThePointsOfOneThatClimbsToThem) {
+  const auto w = test_support::taperedWing(4.0, 0.6, -2.0, test_support::stallingSection());
+  const std::vector<WingPoint> nearStall = test_support::solve(w, {15.0, 15.5, 16.0}, 40);
+  const std::vector<WingPoint> climbing = test_support::solve(w, {0, 5, 10, 13, 15, 15.5, 16}, 40);
+  for (std::size_t k = 0; k < 3; ++k) {
+    ASSERT_EQ(nearStall[k].status, WingPointStatus::kConverged) << nearStall[k].problem;
+    ASSERT_EQ(climbing[k + 4].status, WingPointStatus::kConverged);
+    EXPECT_NEAR(nearStall[k].CL, climbing[k + 4].CL, 1e-9);
+  }
 }
 
 TEST(Solution, ResultsDoNotDependOnTheOrderOfTheRequest) {
