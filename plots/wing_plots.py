@@ -61,7 +61,8 @@ def with_gaps(rows, x_key, y_key):
 def mark_not_converged(axes, rows):
     bad = [float(r["alpha"]) for r in rows if r["status"] != "converged"]
     if bad:
-        axes.plot(bad, [0.0] * len(bad), "x", color="tab:red", label="not converged")
+        axes.plot(bad, [0.0] * len(bad), "x", color="tab:red",
+                  label="no value (not converged, irregular loading)")
         axes.legend()
 
 
