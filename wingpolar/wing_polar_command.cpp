@@ -77,12 +77,13 @@ used as it is). See docs/wing.md.
 
 Files: wing_polar.csv and wing_polar.jsonl (alpha, status, CL, CDi, CDp, CD, CM,
 e, L_D, stall_y, stall_margin per angle in the request's order), span_a<ALPHA>.csv
-for each converged angle, section<K>_polar.csv (the polar.csv layout of polar) and
-its key for each computed section, wing_polar.request. A later run in the same
-folder reuses the section polars whose key matches. A folder holding another
-request's files is refused unless --force (which removes them, keeping only the
-section polars this request would compute again); --resume needs this request's
-files there. Plot them with wing-plots.
+for each converged or irregular-loading angle (a saw-toothed span loading past
+the stall, its coefficients withheld), section<K>_polar.csv (the polar.csv layout
+of polar) and its key for each computed section, wing_polar.request. A later
+run in the same folder reuses the section polars whose key matches. A folder
+holding another request's files is refused unless --force (which removes them,
+keeping only the section polars this request would compute again); --resume
+needs this request's files there. Plot them with wing-plots.
 
 Exit status: 0 done (angles that did not converge are marked), 1 input refused
 (one line naming the file, the line and the key), a folder refused, a file not

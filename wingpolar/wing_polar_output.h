@@ -10,8 +10,8 @@
 //   wing_polar.jsonl  a metadata record (the wing, its planform and sections), then a
 //                     record per angle with the same fields and "problem" (null when
 //                     converged)
-//   span_a<ALPHA>.csv for each converged angle: y, chord, twist, re, alpha_eff, alpha_i,
-//                     cl, cd, cm, cl_max at every station
+//   span_a<ALPHA>.csv for each converged or irregular-loading angle: y, chord, twist,
+//                     re, alpha_eff, alpha_i, cl, cd, cm, cl_max at every station
 // Reals are written in the shortest form that reads back to the same double.
 
 #include <string>
