@@ -2,7 +2,7 @@
 """Plain flaps in the coupled method (polar --method coupled --flap) beside the XFOIL peer.
 
 Usage: scripts/flap-validation.py [--build DIR] [--scratch DIR] [--write FILE]
-                                  [--runner PATH] [--jobs N] [--quick]
+                                  [--runner PATH] [--jobs N] [--quick] [--keep-peer]
 
 On sections the method was never tuned on (NACA 4415, 23012 and 0015 from `profile naca`;
 Clark Y, S1020 and the BAC NLF from the shared airfoil folder), hinge at mid-thickness at
@@ -25,7 +25,8 @@ PANE and a viscous OPER sequence), the script writes a Markdown page with, per c
     that term from both methods' Cp and how closely it explains FMOM;
 
 and once, on the NACA 4415, how far the flapped contour of `profile flap` lies from the
-peer's (every point farther than 0.03 c from the hinge).
+peer's (every point farther than 0.02 c from the knuckle, the circle about the hinge through
+the surface points at XH, where the two build the joint differently).
 
 The page names the commit it measured. Only the standard library is used.
 """
@@ -61,7 +62,10 @@ CL_TOLERANCE = lambda o, p: abs(o - p) <= max(0.05, 0.05 * abs(p))
 DCL_TOLERANCE = 0.10  # of the peer's lift increment
 CH_TOLERANCE = 0.01  # per flap chord squared
 CL_SHARE, DCL_SHARE, CH_SHARE = 0.85, 0.85, 0.80
-FAR_FROM_HINGE = 0.03  # [chord] contour points this far from the hinge are compared
+# [chord] contour points farther than this from the knuckle (the circle about the hinge
+# through the surface points at XH, on which both programs build it differently) are compared
+FAR_FROM_KNUCKLE = 0.02
+KEEP_PEER = False  # --keep-peer: the peer's runs already in the scratch folder are read again
 
 
 # --- pressure integrals ----------------------------------------------------------------
@@ -147,8 +151,11 @@ def peer_case(runner, selig, folder, xh, deflection, re_):
     the integral of its Cp behind the hinge, FMOM its own hinge moment, faces the flat-nose
     term, all per flap chord squared."""
     os.makedirs(folder, exist_ok=True)
-    for name in os.listdir(folder):
-        os.remove(os.path.join(folder, name))
+    output_file = os.path.join(folder, "output.txt")
+    keep = KEEP_PEER and os.path.exists(output_file)
+    if not keep:
+        for name in os.listdir(folder):
+            os.remove(os.path.join(folder, name))
     ordered = sorted(ALPHAS)
     start = min(range(len(ordered)), key=lambda i: abs(ordered[i]))
     sequence = ordered[start:] + ordered[:start][::-1]
@@ -160,15 +167,21 @@ def peer_case(runner, selig, folder, xh, deflection, re_):
     script = ("PLOP\nG\n\nLOAD %s\nGDES\nFLAP\n%g\n999\n0.5\n%g\nEXEC\n\nPSAV flapped.txt\n"
               "PANE\nPSAV panels.txt\nOPER\nVISC %g\nVPAR\nN %d\n\nITER 200\nPACC\npolar.txt\n\n"
               "%sPACC\n\nQUIT\n" % (selig, xh, deflection, re_, NCRIT, angles))
-    try:
-        result = cv.run([runner], cwd=folder, stdin=script, timeout=PEER_SECONDS)
-        output = result.stdout
-    except cv.subprocess.TimeoutExpired as timeout:
-        sys.stderr.write("the peer took too long on %s %g %g Re %g\n" % (selig, xh, deflection,
-                                                                       re_))
-        output = timeout.stdout or ""
-        if isinstance(output, bytes):
-            output = output.decode("latin-1")
+    if keep:
+        with open(output_file, encoding="latin-1") as file:
+            output = file.read()
+    else:
+        try:
+            result = cv.run([runner], cwd=folder, stdin=script, timeout=PEER_SECONDS)
+            output = result.stdout
+        except cv.subprocess.TimeoutExpired as timeout:
+            sys.stderr.write("the peer took too long on %s %g %g Re %g\n" % (selig, xh,
+                                                                           deflection, re_))
+            output = timeout.stdout or ""
+            if isinstance(output, bytes):
+                output = output.decode("latin-1")
+        with open(output_file, "w", encoding="latin-1") as file:
+            file.write(output)
     hinge_match = re.search(r"Flap hinge: x,y =\s*(\S+)\s+(\S+)", output)
     if not hinge_match:
         return {}
@@ -239,12 +252,16 @@ def contour_check(build, runner, coordinates, folder, xh, deflection):
     if not ours or not peer or not hinge_match:
         return float("nan"), float("nan")
     hinge = (float(hinge_match.group(1)), float(hinge_match.group(2)))
+    plain_points = read_points(plain)
+    upper = crossing(plain_points, [0.0] * len(plain_points), xh, True)
+    lower = crossing(plain_points, [0.0] * len(plain_points), xh, False)
+    knuckle = max(math.hypot(q[1][0] - hinge[0], q[1][1] - hinge[1]) for q in (upper, lower))
     far, anywhere = 0.0, 0.0
     for a, b in ((ours, peer), (peer, ours)):
         for p in a:
             d = distance_to_polyline(p, b)
             anywhere = max(anywhere, d)
-            if math.hypot(p[0] - hinge[0], p[1] - hinge[1]) > FAR_FROM_HINGE:
+            if math.hypot(p[0] - hinge[0], p[1] - hinge[1]) > knuckle + FAR_FROM_KNUCKLE:
                 far = max(far, d)
     return far, anywhere
 
@@ -271,7 +288,11 @@ def main():
     parser.add_argument("--jobs", type=int, default=6, help="cases run at once")
     parser.add_argument("--quick", action="store_true",
                         help="one section, one hinge, one Reynolds number (a trial)")
+    parser.add_argument("--keep-peer", action="store_true",
+                        help="read the peer's runs already in the scratch folder")
     args = parser.parse_args()
+    global KEEP_PEER
+    KEEP_PEER = args.keep_peer
     scratch = args.scratch or tempfile.mkdtemp(prefix="flap-validation-")
     os.makedirs(scratch, exist_ok=True)
 
@@ -387,7 +408,7 @@ def main():
                ALPHAS[1] - ALPHAS[0], NCRIT, 160))
     page += ("## Summary\n\n"
              "| criterion | asked | measured |\n|---|---|---|\n"
-             "| flapped contour against the peer's, %g c or more from the hinge (NACA %s, "
+             "| flapped contour against the peer's, %g c or more from the knuckle (NACA %s, "
              "0.75 c, +15 deg) | within 0.002 c | %s c (%s c anywhere) |\n"
              "| CL before the stall within max(0.05, 5 %%) of the peer's | 85 %% of points | "
              "%s |\n"
@@ -398,7 +419,7 @@ def main():
              "| CH plus the flat-nose term within 0.01 of the peer's FMOM / (1 - XH)^2 | - | "
              "%s |\n"
              "| CH of the peer's sign | - | %s |\n\n"
-             % (FAR_FROM_HINGE, NACA[0], cv.number(contour[0], 5), cv.number(contour[1], 4),
+             % (FAR_FROM_KNUCKLE, NACA[0], "%.1e" % contour[0], cv.number(contour[1], 4),
                 share(summary["cl"]), share(summary["dcl"]), share(summary["ch"]),
                 share(summary["fmom"]), share(summary["sign"])))
     explained = summary["explained"]
