@@ -344,6 +344,7 @@ def main():
         contour = pool.submit(contour_check, args.build, args.runner, sections[0][2],
                               os.path.join(scratch, "contour"), 0.75, 15).result()
 
+    groups = {}
     rows, summary = [], dict(cl=[0, 0], dcl=[0, 0], ch=[0, 0], fmom=[0, 0], sign=[0, 0],
                              explained=[], ours_conv=0, peer_conv=0, asked=0)
     for (stem, _, _), xh, d in cases:
@@ -354,6 +355,10 @@ def main():
             ours0 = {a: v for (r, a), v in ours_results[(stem, xh, 0)].items() if r == re_}
             peer = peer_results[(stem, xh, d, re_)]
             peer0 = peer_results[(stem, xh, 0, re_)]
+            for group in (("deg", "%+g" % d), ("section", stem)):
+                g = groups.setdefault(group, dict(conv=[0, 0], cl=[0, 0], dcl=[0, 0], ch=[0, 0]))
+                g["conv"][0] += len(ours)
+                g["conv"][1] += len(peer)
             summary["ours_conv"] += len(ours)
             summary["peer_conv"] += len(peer)
             summary["asked"] += len(ALPHAS)
@@ -377,6 +382,14 @@ def main():
             summary["ch"][1] += len(ch_ok)
             summary["fmom"][0] += sum(fmom_ok)
             summary["fmom"][1] += len(fmom_ok)
+            for group in (("deg", "%+g" % d), ("section", stem)):
+                g = groups[group]
+                g["cl"][0] += sum(cl_ok)
+                g["cl"][1] += len(cl_ok)
+                g["dcl"][0] += bool(dcl_ok)
+                g["dcl"][1] += dcl_ok is not None
+                g["ch"][0] += sum(ch_ok)
+                g["ch"][1] += len(ch_ok)
             summary["sign"][0] += sum((o > 0) == (p > 0) for o, p, _, _, _ in ch)
             summary["sign"][1] += len(ch)
             summary["explained"] += [abs(f - (p + fp)) for _, p, f, _, fp in ch]
@@ -431,6 +444,11 @@ def main():
                                         if explained else float("nan"), 4),
                               cv.number(max(explained) if explained else float("nan"), 4),
                               len(explained)))
+    for kind, title in (("deg", "deflection [deg]"), ("section", "section")):
+        page += cv.table([title, "converged ours / peer", "CL within", "dCL within 10 %",
+                          "CH within 0.01"],
+                         [[key, "%d / %d" % tuple(g["conv"]), share(g["cl"]), share(g["dcl"]),
+                           share(g["ch"])] for (k, key), g in groups.items() if k == kind])
     page += ("## Per case\n\nconverged: ours / the peer's of the %d angles; CL: points within "
              "max(0.05, 5 %%) before the stall; dCL: the mean lift increment due to the flap "
              "over the angles before the stall where both methods converged with and without "
