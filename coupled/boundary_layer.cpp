@@ -17,10 +17,11 @@ constexpr double kInverseSlope = 0.03;  // d(Hk)/d(x/theta) allowed in inverse m
 constexpr double kLocalTolerance = 1.0e-10;
 
 template <class T>
-StationClosure<T> closureOf(Regime regime, const std::array<T, 4>& s, double re, double mach) {
+StationClosure<T> closureOf(Regime regime, const std::array<T, 4>& s, double re, double mach,
+                            ClosureSet closures) {
   const T dstar = s[2] / s[3];
   const T ctau = regime == Regime::kLaminar ? T(0.0) : s[0] * s[0];
-  return stationClosure(regime, s[1], dstar, s[3], ctau, re, mach);
+  return stationClosure(regime, s[1], dstar, s[3], ctau, re, mach, closures);
 }
 
 // Momentum and energy residuals of a part a -> b of one regime at arc lengths xa < xb, with
@@ -91,8 +92,8 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   std::array<T, 3> r{T(0.0), T(0.0), T(0.0)};
   const bool transition = setup.regime1 == Regime::kLaminar && setup.regime2 != Regime::kLaminar;
   if (!transition) {
-    const StationClosure<T> c1 = closureOf(setup.regime1, s1, setup.re, setup.mach);
-    const StationClosure<T> c2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
+    const StationClosure<T> c1 = closureOf(setup.regime1, s1, setup.re, setup.mach, setup.closures);
+    const StationClosure<T> c2 = closureOf(setup.regime2, s2, setup.re, setup.mach, setup.closures);
     const bool laminar = setup.regime1 == Regime::kLaminar;
     const T w = laminar ? T(0.5) : upwindWeight(T(dx), c1, c2);
     addMomentumEnergy(T(setup.x1), T(setup.x2), s1, s2, c1, c2, w, r[0], r[1]);
@@ -104,8 +105,10 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   }
   // Transition inside the interval: N grows linearly in x from station 1 to the value a
   // laminar station 2 would have; transition where it reaches ncrit.
-  const StationClosure<T> l1 = closureOf(Regime::kLaminar, s1, setup.re, setup.mach);
-  const StationClosure<T> l2 = closureOf(Regime::kLaminar, s2, setup.re, setup.mach);
+  const StationClosure<T> l1 =
+      closureOf(Regime::kLaminar, s1, setup.re, setup.mach, setup.closures);
+  const StationClosure<T> l2 =
+      closureOf(Regime::kLaminar, s2, setup.re, setup.mach, setup.closures);
   const T growth = laminarGrowth(dx, s1, s2, l1, l2);
   T w = growth > 1.0e-12 ? (setup.ncrit - s1[0]) / growth : T(1.0);
   if (w < 0.0) w = T(0.0);
@@ -121,14 +124,15 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
   const T xt = setup.x1 + w * dx;
   const T dxTurb = setup.x2 - xt;
   // The part lengths follow w; their derivatives enter through the interpolated state.
-  const StationClosure<T> lt = closureOf(Regime::kLaminar, st, setup.re, setup.mach);
+  const StationClosure<T> lt =
+      closureOf(Regime::kLaminar, st, setup.re, setup.mach, setup.closures);
   addMomentumEnergy(T(setup.x1), xt, s1, st, l1, lt, T(0.5), r[0], r[1]);
-  const StationClosure<T> tt0 = closureOf(setup.regime2, st, setup.re, setup.mach);
+  const StationClosure<T> tt0 = closureOf(setup.regime2, st, setup.re, setup.mach, setup.closures);
   const T ct = sqrt(transitionCtau(tt0));
   std::array<T, 4> stt = st;
   stt[0] = ct;
-  const StationClosure<T> tt = closureOf(setup.regime2, stt, setup.re, setup.mach);
-  const StationClosure<T> t2 = closureOf(setup.regime2, s2, setup.re, setup.mach);
+  const StationClosure<T> tt = closureOf(setup.regime2, stt, setup.re, setup.mach, setup.closures);
+  const StationClosure<T> t2 = closureOf(setup.regime2, s2, setup.re, setup.mach, setup.closures);
   const T wu = upwindWeight(dxTurb, tt, t2);
   addMomentumEnergy(xt, T(setup.x2), stt, s2, tt, t2, wu, r[0], r[1]);
   r[2] = lagResidual(dxTurb, stt, s2, tt, t2, ct, s2[0], wu);
@@ -137,7 +141,7 @@ std::array<T, 3> intervalResidual(const IntervalSetup& setup, const std::array<T
 
 template <class T>
 std::array<T, 3> stagnationResidual(double x, double re, double mach, const std::array<T, 4>& s) {
-  const StationClosure<T> c = closureOf(Regime::kLaminar, s, re, mach);
+  const StationClosure<T> c = closureOf(Regime::kLaminar, s, re, mach, kDefaultClosureSet);
   // ue = K x: d(ln ue)/dx = 1/x and theta constant (Hiemenz). Multiplied by x / theta:
   //   momentum  (2 + H - Me^2) = x Cf / (2 theta)
   //   energy    (1 - H) = x (2 CD / H* - Cf / 2) / theta
@@ -149,10 +153,10 @@ std::array<T, 3> stagnationResidual(double x, double re, double mach, const std:
 template <class T>
 std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const std::array<T, 4>& l,
                                   Regime rl, const std::array<T, 4>& w, double gap, double re,
-                                  double mach) {
+                                  double mach, ClosureSet closures) {
   const auto ctauOf = [&](const std::array<T, 4>& s, Regime r) {
     if (r != Regime::kLaminar) return s[0] * s[0];
-    const StationClosure<T> c = closureOf(Regime::kTurbulent, s, re, mach);
+    const StationClosure<T> c = closureOf(Regime::kTurbulent, s, re, mach, closures);
     return transitionCtau(c);
   };
   const T thetaSum = u[1] + l[1];
@@ -164,14 +168,14 @@ std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const st
   return {w[1] / thetaSum - 1.0, w[2] / mass - 1.0, w[0] / sqrt(ctau) - 1.0};
 }
 
-#define COUPLED_INSTANTIATE(T)                                                                 \
-  template std::array<T, 3> intervalResidual<T>(const IntervalSetup&, const std::array<T, 4>&, \
-                                                const std::array<T, 4>&, double*);             \
-  template std::array<T, 3> stagnationResidual<T>(double, double, double,                      \
-                                                  const std::array<T, 4>&);                    \
-  template std::array<T, 3> wakeJoinResidual<T>(const std::array<T, 4>&, Regime,               \
-                                                const std::array<T, 4>&, Regime,               \
-                                                const std::array<T, 4>&, double, double, double);
+#define COUPLED_INSTANTIATE(T)                                                                   \
+  template std::array<T, 3> intervalResidual<T>(const IntervalSetup&, const std::array<T, 4>&,   \
+                                                const std::array<T, 4>&, double*);               \
+  template std::array<T, 3> stagnationResidual<T>(double, double, double,                        \
+                                                  const std::array<T, 4>&);                      \
+  template std::array<T, 3> wakeJoinResidual<T>(                                                 \
+      const std::array<T, 4>&, Regime, const std::array<T, 4>&, Regime, const std::array<T, 4>&, \
+      double, double, double, ClosureSet);
 COUPLED_INSTANTIATE(double)
 COUPLED_INSTANTIATE(Dual<4>)
 COUPLED_INSTANTIATE(Dual<8>)
@@ -317,6 +321,7 @@ MarchResult marchBoundaryLayer(const MarchInput& input, const StationState& firs
     setup.mach = input.mach;
     setup.ncrit = input.ncrit;
     setup.forcedX = input.forcedX;
+    setup.closures = input.closures;
     setup.regime1 = s1.regime;
     setup.regime2 = s1.regime;
     StationState s2 = s1;

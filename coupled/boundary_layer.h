@@ -27,15 +27,16 @@ constexpr int kStationVars = 4;
 
 // Setup of one interval from station 1 (upstream) to station 2.
 struct IntervalSetup {
-  double x1 = 0.0;                    // arc length of station 1 from stagnation [chord]
-  double x2 = 0.0;                    // same, station 2 (x2 > x1)
-  Regime regime1 = Regime::kLaminar;  // closure set of station 1
-  Regime regime2 = Regime::kLaminar;  // closure set of station 2; laminar -> turbulent marks
-                                      // the interval holding transition
-  double re = 1.0e6;                  // chord Reynolds number
-  double mach = 0.0;                  // free-stream Mach number
-  double ncrit = 9.0;                 // critical amplification exponent
-  double forcedX = -1.0;              // forced transition arc length [chord], < 0 for none
+  double x1 = 0.0;                           // arc length of station 1 from stagnation [chord]
+  double x2 = 0.0;                           // same, station 2 (x2 > x1)
+  Regime regime1 = Regime::kLaminar;         // closure set of station 1
+  Regime regime2 = Regime::kLaminar;         // closure set of station 2; laminar -> turbulent marks
+                                             // the interval holding transition
+  double re = 1.0e6;                         // chord Reynolds number
+  double mach = 0.0;                         // free-stream Mach number
+  double ncrit = 9.0;                        // critical amplification exponent
+  double forcedX = -1.0;                     // forced transition arc length [chord], < 0 for none
+  ClosureSet closures = kDefaultClosureSet;  // closures of the turbulent layer
 };
 
 // Residuals of the interval's three equations (momentum, energy, third), from the variables
@@ -60,7 +61,7 @@ std::array<T, 3> stagnationResidual(double x, double re, double mach, const std:
 template <class T>
 std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const std::array<T, 4>& l,
                                   Regime rl, const std::array<T, 4>& w, double gap, double re,
-                                  double mach);
+                                  double mach, ClosureSet closures);
 
 // One station's state for the march and the results.
 struct StationState {
@@ -86,6 +87,7 @@ struct MarchInput {
   double ncrit = 9.0;
   double forcedX = -1.0;       // forced transition arc length [chord], < 0 for none
   bool inverseAllowed = true;  // prescribe Hk instead of ue where the direct solution separates
+  ClosureSet closures = kDefaultClosureSet;  // closures of the turbulent layer
 };
 
 struct MarchResult {

@@ -14,6 +14,16 @@
 
 #include "coupled/dual.h"
 
+#ifndef AERO_K_TAU
+#define AERO_K_TAU 90.0
+#endif
+#ifndef AERO_K_D_WW
+#define AERO_K_D_WW 0.0
+#endif
+#ifndef AERO_K_D
+#define AERO_K_D 45.0
+#endif
+
 namespace coupled {
 
 // Which closure set a station uses.
@@ -276,6 +286,37 @@ T turbulentHs(const T& Hk, const T& Ret, const T& Me2) {
   return (Hs + 0.028 * Me2) / (1.0 + 0.014 * Me2);
 }
 
+// Turbulent H*(Hk, Re_theta) refitted to the wall-and-wake profile family of
+// coupled/wall_wake.h (the `wall-wake` tool writes it; Re_theta 300-50000, H 1.25 up to H0):
+// below H0 = 3 + 400/Re_theta,
+//   H* = c0 + c1/Re_theta + (d - c1/Re_theta) ((H0 - Hk)/(H0 - 1))^2 q/(Hk + q - 1),
+// constants by least squares (rms 0.005, largest 0.03 at Hk 1.25; the 1989 fit's 0.016 and
+// 0.064); above H0 the 1989 form's growth on the base c0 + c1/Re_theta (the family has few
+// members there), continuous with its first derivative at H0. Same compressibility
+// correction as turbulentHs.
+constexpr double kWallWakeHsBase = 1.4954;   // c0
+constexpr double kWallWakeHsReBase = 1.722;  // c1
+constexpr double kWallWakeHsRise = 0.5341;   // d
+constexpr double kWallWakeHsBend = 1.1932;   // q
+template <class T>
+T turbulentHsWallWake(const T& Hk, const T& Ret, const T& Me2) {
+  const T H0 = Ret > 400.0 ? 3.0 + 400.0 / Ret : T(4.0);
+  const T ReLow = clampBelow(Ret, kMinRetTurbulent);
+  const T base = kWallWakeHsBase + kWallWakeHsReBase / ReLow;
+  T Hs;
+  if (Hk < valueOf(H0)) {
+    const T a = (H0 - Hk) / (H0 - 1.0);
+    Hs = base + (kWallWakeHsRise - kWallWakeHsReBase / ReLow) * a * a * kWallWakeHsBend /
+                    (Hk + kWallWakeHsBend - 1.0);
+  } else {
+    const T a = Hk - H0;
+    const T lr = log(ReLow);
+    const T b = a + 4.0 / lr;
+    Hs = base + a * a * (0.04 / Hk + 0.007 * lr / (b * b));
+  }
+  return (Hs + 0.028 * Me2) / (1.0 + 0.014 * Me2);
+}
+
 // Turbulent Cf (Drela 1989 fit of Swafford's profiles):
 // Fc Cf = 0.3 exp(-1.33 Hk) (log10(Re_theta / Fc))^(-1.74 - 0.31 Hk)
 //         + 0.00011 (tanh(4 - Hk / 0.875) - 1),  Fc = sqrt(1 + 0.2 Me^2).
@@ -288,11 +329,57 @@ T turbulentCf(const T& Hk, const T& Ret, const T& Me2) {
   return cf / Fc;
 }
 
+// The closure sets of the turbulent layer: the published closures (Drela 1989); the same
+// with corrections at low Re_theta of the equilibrium shear stress and of the outer layer's
+// dissipation, each a factor 1 - k/Re_theta (Re_theta held at kMinRetTurbulent or more);
+// and H* refitted to the wall-and-wake profile family (turbulentHsWallWake), alone or with
+// the shear-stress correction.
+enum class ClosureSet {
+  kDrela1989,           // the published turbulent closures
+  kLowReShearStress,    // C_tau,EQ reduced at low Re_theta
+  kLowReDissipation,    // the outer layer's dissipation C_tau (1 - Us) reduced
+  kLowReBoth,           // both reductions
+  kWallWakeShape,       // H* of the wall-and-wake family
+  kWallWakeShapeLowRe,  // H* of the wall-and-wake family, C_tau,EQ reduced at low Re_theta
+};
+inline constexpr std::array<const char*, 6> kClosureSetNames = {
+    "drela1989", "lowre-ctau", "lowre-cd", "lowre-both", "wallwake", "wallwake-lowre"};
+// What a set changes from the published closures.
+struct ClosureRecipe {
+  bool wallWakeShape = false;  // H* from turbulentHsWallWake
+  double shearStress = 0.0;    // k of C_tau,EQ (1 - k/Re_theta) [-]
+  double dissipation = 0.0;    // k of C_tau (1 - Us) (1 - k/Re_theta) in CD [-]
+};
+constexpr ClosureRecipe closureRecipe(ClosureSet set) {
+  switch (set) {
+    case ClosureSet::kDrela1989:
+      return {};
+    case ClosureSet::kLowReShearStress:
+      return {false, AERO_K_TAU, 0.0};
+    case ClosureSet::kLowReDissipation:
+      return {false, 0.0, AERO_K_D};
+    case ClosureSet::kLowReBoth:
+      return {false, AERO_K_TAU, AERO_K_D};
+    case ClosureSet::kWallWakeShape:
+      return {true, 0.0, 0.0};
+    case ClosureSet::kWallWakeShapeLowRe:
+      return {true, AERO_K_TAU, AERO_K_D_WW};
+  }
+  return {};
+}
+// The set the solver uses unless told otherwise; a build with AERO_CLOSURE_SET defined
+// (0-5, the order above) uses another (for measuring it beside the published one).
+#ifdef AERO_CLOSURE_SET
+inline constexpr ClosureSet kDefaultClosureSet = static_cast<ClosureSet>(AERO_CLOSURE_SET);
+#else
+inline constexpr ClosureSet kDefaultClosureSet = ClosureSet::kDrela1989;
+#endif
+
 // Closures of one station from its state: theta, delta* [chord], ue [fraction of V_inf],
-// ctau = C_tau (turbulent and wake; ignored when laminar).
+// ctau = C_tau (turbulent and wake; ignored when laminar), with the turbulent set `set`.
 template <class T>
 StationClosure<T> stationClosure(Regime regime, const T& theta, const T& dstar, const T& ue,
-                                 const T& ctau, double re, double mach) {
+                                 const T& ctau, double re, double mach, ClosureSet set) {
   StationClosure<T> s;
   s.H = dstar / theta;
   s.Me2 = edgeMach2(ue, mach);
@@ -311,20 +398,29 @@ StationClosure<T> stationClosure(Regime regime, const T& theta, const T& dstar, 
     s.CtEq = T(0.0);
     return s;
   }
-  s.Hs = turbulentHs(s.Hk, s.Ret, s.Me2);
+  const ClosureRecipe recipe = closureRecipe(set);
+  s.Hs = recipe.wallWakeShape ? turbulentHsWallWake(s.Hk, s.Ret, s.Me2)
+                              : turbulentHs(s.Hk, s.Ret, s.Me2);
   // Slip velocity: Us = (H*/2) (1 - 4 (Hk - 1) / (3 H)) (Drela 1989).
   s.Us = clampAbove(0.5 * s.Hs * (1.0 - 4.0 * (s.Hk - 1.0) / (3.0 * s.H)),
                     regime == Regime::kWake ? kMaxUsWake : kMaxUsWall);
   // C_tau,EQ = 0.015 H* (Hk - 1)^3 / ((1 - Us) Hk^2 H) (Drela 1989, from the G-beta locus).
   const T hm1 = s.Hk - 1.0;
   s.CtEq = kCtauEqConstant * s.Hs * hm1 * hm1 * hm1 / ((1.0 - s.Us) * s.Hk * s.Hk * s.H);
+  T outer = ctau * (1.0 - s.Us);
   if (regime == Regime::kWake) {
     s.Cf = T(0.0);
-    s.CD = kWakeDissipationFactor * ctau * (1.0 - s.Us);
+    s.CD = kWakeDissipationFactor * outer;
   } else {
+    // The low-Re_theta corrections of a wall layer (the wake's free shear layers keep the
+    // published closures).
+    if (recipe.shearStress > 0.0)
+      s.CtEq = s.CtEq * (1.0 - recipe.shearStress / clampBelow(s.Ret, kMinRetTurbulent));
+    if (recipe.dissipation > 0.0)
+      outer = outer * (1.0 - recipe.dissipation / clampBelow(s.Ret, kMinRetTurbulent));
     s.Cf = turbulentCf(s.Hk, s.Ret, s.Me2);
     // Wall-layer plus outer-layer dissipation: CD = (Cf/2) Us + C_tau (1 - Us).
-    s.CD = 0.5 * s.Cf * s.Us + ctau * (1.0 - s.Us);
+    s.CD = 0.5 * s.Cf * s.Us + outer;
   }
   return s;
 }

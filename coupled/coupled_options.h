@@ -4,17 +4,19 @@
 
 #include <optional>
 
+#include "coupled/closures.h"
 #include "coupled/geometry.h"
 
 namespace coupled {
 
 // Options of a coupled analysis.
 struct CoupledOptions {
-  double ncrit = 9.0;               // critical amplification exponent of the e^N method
-  std::optional<double> xtrUpper;   // forced transition on the upper surface [% chord]
-  std::optional<double> xtrLower;   // same, lower surface [% chord]
-  int panels = kDefaultPanelCount;  // airfoil panels after repanelling
-  double mach = 0.0;                // free-stream Mach number (Karman-Tsien), 0 <= M < 1
+  double ncrit = 9.0;                        // critical amplification exponent of the e^N method
+  std::optional<double> xtrUpper;            // forced transition on the upper surface [% chord]
+  std::optional<double> xtrLower;            // same, lower surface [% chord]
+  int panels = kDefaultPanelCount;           // airfoil panels after repanelling
+  double mach = 0.0;                         // free-stream Mach number (Karman-Tsien), 0 <= M < 1
+  ClosureSet closures = kDefaultClosureSet;  // closures of the turbulent layer
 };
 
 }  // namespace coupled

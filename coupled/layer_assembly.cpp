@@ -143,8 +143,8 @@ void Assembly::wakeJoin(std::size_t j, double gap) {
     sl[is] = D12::variable(vl[is], 4 + i);
     sw[is] = D12::variable(vw[is], 8 + i);
   }
-  const auto r =
-      wakeJoinResidual(su, st_.regime[0], sl, st_.regime[n - 1], sw, gap, re_, options_.mach);
+  const auto r = wakeJoinResidual(su, st_.regime[0], sl, st_.regime[n - 1], sw, gap, re_,
+                                  options_.mach, options_.closures);
   store(j, r, 8);
   storeUpstream(j, 0, r, 0);
   storeUpstream(j, 1, r, 4);
@@ -161,6 +161,7 @@ void Assembly::wakeInterval(std::size_t k) {
   setup.regime2 = Regime::kWake;
   setup.re = re_;
   setup.mach = options_.mach;
+  setup.closures = options_.closures;
   const auto [s1, s2] = seededInterval(ju, j);
   const auto r = intervalResidual(setup, s1, s2);
   store(j, r, 4);

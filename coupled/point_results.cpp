@@ -59,7 +59,8 @@ void distribution(const ResultInputs& in, const Surface& s, bool wake, double re
     const double ue = stationVariables(st, j, 0.0)[3];
     const double ds = st.M[j] / ue;
     const double ctau = st.regime[j] == Regime::kLaminar ? 0.0 : st.c[j] * st.c[j];
-    const auto cl = stationClosure(st.regime[j], st.theta[j], ds, ue, ctau, re, in.mach);
+    const auto cl =
+        stationClosure(st.regime[j], st.theta[j], ds, ue, ctau, re, in.mach, in.closures);
     d.x.push_back(wake ? in.wake.X[k] : in.geometry.X[j]);
     d.y.push_back(wake ? in.wake.Y[k] : in.geometry.Y[j]);
     d.s.push_back(s.x[k]);

@@ -67,11 +67,12 @@ struct PointResult {
 // What the results are taken from.
 struct ResultInputs {
   const AirfoilGeometry& geometry;
-  const Wake& wake;                      // the wake traced for the angle
-  const std::optional<KarmanTsien>& kt;  // the compressibility correction, if any
-  const Stations& st;                    // the final state, edge speeds up to date
-  std::span<const double> transitionS;   // transition arc length of each interval [chord]
-  double mach = 0.0;                     // free-stream Mach number
+  const Wake& wake;                          // the wake traced for the angle
+  const std::optional<KarmanTsien>& kt;      // the compressibility correction, if any
+  const Stations& st;                        // the final state, edge speeds up to date
+  std::span<const double> transitionS;       // transition arc length of each interval [chord]
+  double mach = 0.0;                         // free-stream Mach number
+  ClosureSet closures = kDefaultClosureSet;  // closures of the turbulent layer
 };
 
 // The results of the state at angle alpha [rad] and Reynolds number re; status,

@@ -142,6 +142,7 @@ IntervalSetup intervalSetup(const Stations& st, const Surface& s, std::size_t k,
   setup.re = re;
   setup.mach = options.mach;
   setup.ncrit = options.ncrit;
+  setup.closures = options.closures;
   // A forced transition sits at a fixed place on the contour (or at the trailing edge):
   // its arc length moves with the stations'.
   setup.forcedX = s.forcedX >= 0.0 ? s.forcedX + offset : s.forcedX;

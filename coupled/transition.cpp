@@ -28,7 +28,8 @@ class TransitionWalk {
   StationClosure<double> closureOf(std::size_t n, std::size_t kk, Regime regime) const {
     const double ue = speedOf(n, kk);
     const double ctau = regime == Regime::kLaminar ? 0.0 : st_.c[n] * st_.c[n];
-    return stationClosure(regime, st_.theta[n], st_.M[n] / ue, ue, ctau, re_, options_.mach);
+    return stationClosure(regime, st_.theta[n], st_.M[n] / ue, ue, ctau, re_, options_.mach,
+                          options_.closures);
   }
   // Laminar amplification rate dN/dx at node n, station kk [1/chord].
   double laminarRateOf(std::size_t n, std::size_t kk) const {

@@ -47,7 +47,8 @@ TEST(FlatPlate, LaminarLayerFollowsBlasius) {
     const double x = in.x[k];
     EXPECT_NEAR(s.theta / (0.664 * std::sqrt(x / re)), 1.0, 0.01) << "x " << x;
     EXPECT_NEAR(s.dstar / s.theta, 2.59, 0.01) << "x " << x;
-    const auto c = coupled::stationClosure(Regime::kLaminar, s.theta, s.dstar, 1.0, 0.0, re, 0.0);
+    const auto c = coupled::stationClosure(Regime::kLaminar, s.theta, s.dstar, 1.0, 0.0, re, 0.0,
+                                           coupled::kDefaultClosureSet);
     EXPECT_NEAR(c.Cf * std::sqrt(re * x) / 0.664, 1.0, 0.01) << "x " << x;
   }
 }
@@ -69,7 +70,8 @@ TEST(RetardedFlow, LaminarLayerSeparatesWhereHowarthFound) {
   double xSeparation = -1.0;
   for (std::size_t k = 1; k < in.x.size() && xSeparation < 0.0; ++k) {
     const StationState& s = out.stations[k];
-    const auto c = coupled::stationClosure(Regime::kLaminar, s.theta, s.dstar, s.ue, 0.0, re, 0.0);
+    const auto c = coupled::stationClosure(Regime::kLaminar, s.theta, s.dstar, s.ue, 0.0, re, 0.0,
+                                           coupled::kDefaultClosureSet);
     if (c.Cf <= 0.0) xSeparation = in.x[k];
   }
   EXPECT_NEAR(xSeparation / 0.1199, 1.0, 0.02);
@@ -90,8 +92,8 @@ TEST(FlatPlate, TurbulentFrictionFollowsKarmanSchoenherr) {
       const StationState& s = out.stations[k];
       ASSERT_EQ(s.regime, Regime::kTurbulent);
       if (re * s.theta < 500.0) continue;
-      const auto c =
-          coupled::stationClosure(Regime::kTurbulent, s.theta, s.dstar, 1.0, s.c * s.c, re, 0.0);
+      const auto c = coupled::stationClosure(Regime::kTurbulent, s.theta, s.dstar, 1.0, s.c * s.c,
+                                             re, 0.0, coupled::kDefaultClosureSet);
       const double lg = std::log10(re * s.theta);
       const double cfLaw = 1.0 / (17.08 * lg * lg + 25.11 * lg + 6.012);
       EXPECT_NEAR(c.Cf / cfLaw, 1.0, 0.10) << "Re " << re << " x " << in.x[k];
@@ -120,8 +122,8 @@ TEST(FlatPlate, TurbulentLayerIsNearMeasuredZeroPressureGradientLayers) {
     const StationState& s = out.stations[k];
     const double ret = re * s.theta;
     if (s.regime != Regime::kTurbulent || ret < 3000.0 || ret > 15000.0) continue;
-    const auto c =
-        coupled::stationClosure(Regime::kTurbulent, s.theta, s.dstar, 1.0, s.c * s.c, re, 0.0);
+    const auto c = coupled::stationClosure(Regime::kTurbulent, s.theta, s.dstar, 1.0, s.c * s.c, re,
+                                           0.0, coupled::kDefaultClosureSet);
     const double uPlus = std::log(ret) / 0.384 + 4.127;
     EXPECT_NEAR(s.dstar / s.theta, uPlus / (uPlus - 7.11), 0.04) << "Re_theta " << ret;
     EXPECT_NEAR(c.Cf * uPlus * uPlus / 2.0, 1.0, 0.05) << "Re_theta " << ret;
