@@ -153,10 +153,10 @@ std::array<T, 3> stagnationResidual(double x, double re, double mach, const std:
 template <class T>
 std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const std::array<T, 4>& l,
                                   Regime rl, const std::array<T, 4>& w, double gap, double re,
-                                  double mach, ClosureSet closures) {
+                                  double mach) {
   const auto ctauOf = [&](const std::array<T, 4>& s, Regime r) {
     if (r != Regime::kLaminar) return s[0] * s[0];
-    const StationClosure<T> c = closureOf(Regime::kTurbulent, s, re, mach, closures);
+    const StationClosure<T> c = closureOf(Regime::kTurbulent, s, re, mach, kWakeClosures);
     return transitionCtau(c);
   };
   const T thetaSum = u[1] + l[1];
@@ -168,14 +168,14 @@ std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const st
   return {w[1] / thetaSum - 1.0, w[2] / mass - 1.0, w[0] / sqrt(ctau) - 1.0};
 }
 
-#define COUPLED_INSTANTIATE(T)                                                                   \
-  template std::array<T, 3> intervalResidual<T>(const IntervalSetup&, const std::array<T, 4>&,   \
-                                                const std::array<T, 4>&, double*);               \
-  template std::array<T, 3> stagnationResidual<T>(double, double, double,                        \
-                                                  const std::array<T, 4>&);                      \
-  template std::array<T, 3> wakeJoinResidual<T>(                                                 \
-      const std::array<T, 4>&, Regime, const std::array<T, 4>&, Regime, const std::array<T, 4>&, \
-      double, double, double, ClosureSet);
+#define COUPLED_INSTANTIATE(T)                                                                 \
+  template std::array<T, 3> intervalResidual<T>(const IntervalSetup&, const std::array<T, 4>&, \
+                                                const std::array<T, 4>&, double*);             \
+  template std::array<T, 3> stagnationResidual<T>(double, double, double,                      \
+                                                  const std::array<T, 4>&);                    \
+  template std::array<T, 3> wakeJoinResidual<T>(const std::array<T, 4>&, Regime,               \
+                                                const std::array<T, 4>&, Regime,               \
+                                                const std::array<T, 4>&, double, double, double);
 COUPLED_INSTANTIATE(double)
 COUPLED_INSTANTIATE(Dual<4>)
 COUPLED_INSTANTIATE(Dual<8>)

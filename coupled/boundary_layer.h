@@ -57,11 +57,11 @@ std::array<T, 3> stagnationResidual(double x, double re, double mach, const std:
 // theta_w = theta_u + theta_l, M_w = M_u + M_l + gap ue_w (gap: the trailing-edge gap
 // [chord]; the defects add so that no point source sits at the trailing edge), and C_tau
 // weighted by theta. A laminar trailing-edge station
-// contributes its transition C_tau.
+// contributes its transition C_tau, by the wake's closures (kWakeClosures).
 template <class T>
 std::array<T, 3> wakeJoinResidual(const std::array<T, 4>& u, Regime ru, const std::array<T, 4>& l,
                                   Regime rl, const std::array<T, 4>& w, double gap, double re,
-                                  double mach, ClosureSet closures);
+                                  double mach);
 
 // One station's state for the march and the results.
 struct StationState {

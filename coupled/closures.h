@@ -14,16 +14,6 @@
 
 #include "coupled/dual.h"
 
-#ifndef AERO_K_TAU
-#define AERO_K_TAU 90.0
-#endif
-#ifndef AERO_K_D_WW
-#define AERO_K_D_WW 0.0
-#endif
-#ifndef AERO_K_D
-#define AERO_K_D 45.0
-#endif
-
 namespace coupled {
 
 // Which closure set a station uses.
@@ -329,51 +319,90 @@ T turbulentCf(const T& Hk, const T& Ret, const T& Me2) {
   return cf / Fc;
 }
 
-// The closure sets of the turbulent layer: the published closures (Drela 1989); the same
-// with corrections at low Re_theta of the equilibrium shear stress and of the outer layer's
-// dissipation, each a factor 1 - k/Re_theta (Re_theta held at kMinRetTurbulent or more);
-// and H* refitted to the wall-and-wake profile family (turbulentHsWallWake), alone or with
-// the shear-stress correction.
+// The closure sets of the turbulent wall layer. Besides the published closures (Drela 1989)
+// they correct them where Re_theta is small, each by a factor in 1/Re_theta (Re_theta held
+// at kMinRetTurbulent or more), and take H* from the wall-and-wake family:
+//   C_tau,EQ (1 - kS/Re_theta)        the equilibrium shear stress (and with it the stress
+//                                     a layer starts with at transition)
+//   C_tau (1 - Us) (1 - kD/Re_theta)  the outer layer's part of the dissipation
+//   Cf (1 + kF/Re_theta)              the skin friction
+// The wake's free shear layers keep the published closures. docs/polar.md has each set's
+// measurements against the peer, the tunnels and the flat plate.
 enum class ClosureSet {
-  kDrela1989,           // the published turbulent closures
-  kLowReShearStress,    // C_tau,EQ reduced at low Re_theta
-  kLowReDissipation,    // the outer layer's dissipation C_tau (1 - Us) reduced
-  kLowReBoth,           // both reductions
-  kWallWakeShape,       // H* of the wall-and-wake family
-  kWallWakeShapeLowRe,  // H* of the wall-and-wake family, C_tau,EQ reduced at low Re_theta
+  kDrela1989,            // the published turbulent closures
+  kLowReynolds,          // C_tau,EQ and Cf corrected at low Re_theta (kLowReStress, kLowReFriction)
+  kLowReStress,          // C_tau,EQ corrected only
+  kPeerYardstick,        // C_tau,EQ and the dissipation reduced as the peer's are (kPeer...)
+  kWallWake,             // H* refitted to the wall-and-wake family (turbulentHsWallWake)
+  kWallWakeLowReynolds,  // that H* with the corrections of kLowReynolds
 };
 inline constexpr std::array<const char*, 6> kClosureSetNames = {
-    "drela1989", "lowre-ctau", "lowre-cd", "lowre-both", "wallwake", "wallwake-lowre"};
+    "drela1989", "lowre", "lowre-stress", "peer-yardstick", "wallwake", "wallwake-lowre"};
+
+// kS of C_tau,EQ (1 - kS/Re_theta), calibrated on the validation (docs/polar.md; kS 50, 70
+// and 90 tried): the mean lift error against the UIUC polars falls from 0.089 to 0.079,
+// 0.075 and 0.073, the share of the NACA sections' points whose CL agrees with the peer's
+// from 95 % to 94, 94 and 92 %; 70 gains most of the first for the least of the second.
+// It raises the flat plate's H toward measured layers (0.062 below the composite relations
+// of Nagib, Chauhan & Monkewitz (2007) at Re_theta 1000, 0.033 with it, 0.018 with
+// kLowReFriction too); the peer's C_tau,EQ lies 10 % below ours at Re_theta 900 (kS 90).
+constexpr double kLowReStress = 70.0;
+// kF of Cf (1 + kF/Re_theta), fitted to zero-pressure-gradient layers: at the H of the
+// composite relations above, the 1989 fit's Cf falls short of theirs by 11.6 % at Re_theta
+// 500, 7.6 % at 1000 and 2.9 % at 3000 (kF 65, 82 and 90), and the wall-and-wake family's
+// Cf lies above the fit there too (11 % at H 1.5 and Re_theta 1000). With kLowReStress the
+// marched flat plate's Cf then stays within 3 % of the composite's from Re_theta 500 to
+// 3000 (9 % low at 500 without kF).
+constexpr double kLowReFriction = 75.0;
+// The peer as a yardstick: its C_tau,EQ lies below ours for the same H, H* and Us by 10 %
+// at Re_theta 900, 7 % at 1300 and 4 % at 2300 (kS 90), its dissipation below the two-layer
+// form by 2.5 % at Re_theta 1900 and 1.2 % at 3800 (kD 45).
+constexpr double kPeerStress = 90.0;
+constexpr double kPeerDissipation = 45.0;
+
 // What a set changes from the published closures.
 struct ClosureRecipe {
   bool wallWakeShape = false;  // H* from turbulentHsWallWake
-  double shearStress = 0.0;    // k of C_tau,EQ (1 - k/Re_theta) [-]
-  double dissipation = 0.0;    // k of C_tau (1 - Us) (1 - k/Re_theta) in CD [-]
+  double stress = 0.0;         // kS [-], 0: none
+  double dissipation = 0.0;    // kD [-], 0: none
+  double friction = 0.0;       // kF [-], 0: none
 };
 constexpr ClosureRecipe closureRecipe(ClosureSet set) {
   switch (set) {
     case ClosureSet::kDrela1989:
       return {};
-    case ClosureSet::kLowReShearStress:
-      return {false, AERO_K_TAU, 0.0};
-    case ClosureSet::kLowReDissipation:
-      return {false, 0.0, AERO_K_D};
-    case ClosureSet::kLowReBoth:
-      return {false, AERO_K_TAU, AERO_K_D};
-    case ClosureSet::kWallWakeShape:
-      return {true, 0.0, 0.0};
-    case ClosureSet::kWallWakeShapeLowRe:
-      return {true, AERO_K_TAU, AERO_K_D_WW};
+    case ClosureSet::kLowReynolds:
+      return {false, kLowReStress, 0.0, kLowReFriction};
+    case ClosureSet::kLowReStress:
+      return {false, kLowReStress, 0.0, 0.0};
+    case ClosureSet::kPeerYardstick:
+      return {false, kPeerStress, kPeerDissipation, 0.0};
+    case ClosureSet::kWallWake:
+      return {true, 0.0, 0.0, 0.0};
+    case ClosureSet::kWallWakeLowReynolds:
+      return {true, kLowReStress, 0.0, kLowReFriction};
   }
   return {};
 }
+
+// The wake keeps the published closures, and so does the stress it starts with behind a
+// laminar trailing edge (the transition C_tau of the trailing-edge state).
+inline constexpr ClosureSet kWakeClosures = ClosureSet::kDrela1989;
+
 // The set the solver uses unless told otherwise; a build with AERO_CLOSURE_SET defined
-// (0-5, the order above) uses another (for measuring it beside the published one).
+// (0-5, the order above) uses another (for measuring it beside the default with scripts
+// that run the programs, scripts/compare-coupled-builds.py).
 #ifdef AERO_CLOSURE_SET
 inline constexpr ClosureSet kDefaultClosureSet = static_cast<ClosureSet>(AERO_CLOSURE_SET);
 #else
-inline constexpr ClosureSet kDefaultClosureSet = ClosureSet::kDrela1989;
+inline constexpr ClosureSet kDefaultClosureSet = ClosureSet::kLowReynolds;
 #endif
+
+// The factor 1 - k/Re_theta of a reduction, Re_theta held at kMinRetTurbulent or more.
+template <class T>
+T lowReReduction(const T& Ret, double k) {
+  return 1.0 - k / clampBelow(Ret, kMinRetTurbulent);
+}
 
 // Closures of one station from its state: theta, delta* [chord], ue [fraction of V_inf],
 // ctau = C_tau (turbulent and wake; ignored when laminar), with the turbulent set `set`.
@@ -414,11 +443,11 @@ StationClosure<T> stationClosure(Regime regime, const T& theta, const T& dstar, 
   } else {
     // The low-Re_theta corrections of a wall layer (the wake's free shear layers keep the
     // published closures).
-    if (recipe.shearStress > 0.0)
-      s.CtEq = s.CtEq * (1.0 - recipe.shearStress / clampBelow(s.Ret, kMinRetTurbulent));
-    if (recipe.dissipation > 0.0)
-      outer = outer * (1.0 - recipe.dissipation / clampBelow(s.Ret, kMinRetTurbulent));
+    if (recipe.stress > 0.0) s.CtEq = s.CtEq * lowReReduction(s.Ret, recipe.stress);
+    if (recipe.dissipation > 0.0) outer = outer * lowReReduction(s.Ret, recipe.dissipation);
     s.Cf = turbulentCf(s.Hk, s.Ret, s.Me2);
+    if (recipe.friction > 0.0)
+      s.Cf = s.Cf * (1.0 + recipe.friction / clampBelow(s.Ret, kMinRetTurbulent));
     // Wall-layer plus outer-layer dissipation: CD = (Cf/2) Us + C_tau (1 - Us).
     s.CD = 0.5 * s.Cf * s.Us + outer;
   }

@@ -143,8 +143,8 @@ void Assembly::wakeJoin(std::size_t j, double gap) {
     sl[is] = D12::variable(vl[is], 4 + i);
     sw[is] = D12::variable(vw[is], 8 + i);
   }
-  const auto r = wakeJoinResidual(su, st_.regime[0], sl, st_.regime[n - 1], sw, gap, re_,
-                                  options_.mach, options_.closures);
+  const auto r =
+      wakeJoinResidual(su, st_.regime[0], sl, st_.regime[n - 1], sw, gap, re_, options_.mach);
   store(j, r, 8);
   storeUpstream(j, 0, r, 0);
   storeUpstream(j, 1, r, 4);

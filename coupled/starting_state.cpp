@@ -40,19 +40,18 @@ bool initialMarch(const AirfoilGeometry& g, const Wake& wake, double re,
     }
     te[static_cast<std::size_t>(side)] = out.stations.back();
   }
-  initialWake(g, wake, re, options.mach, options.closures, te[0], te[1], st);
+  initialWake(g, wake, re, options.mach, te[0], te[1], st);
   return true;
 }
 
 void initialWake(const AirfoilGeometry& g, const Wake& wake, double re, double mach,
-                 ClosureSet closures, const StationState& upperTe, const StationState& lowerTe,
-                 Stations& st) {
+                 const StationState& upperTe, const StationState& lowerTe, Stations& st) {
   const std::array<StationState, 2> te{upperTe, lowerTe};
   // The two layers joined at the trailing edge.
   const auto ctauOf = [&](const StationState& s) {
     if (s.regime != Regime::kLaminar) return s.c * s.c;
     const auto cl =
-        stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, re, mach, closures);
+        stationClosure(Regime::kTurbulent, s.theta, s.dstar, s.ue, 0.0, re, mach, kWakeClosures);
     return transitionCtau(cl);
   };
   StationState w;
@@ -77,8 +76,7 @@ void initialWake(const AirfoilGeometry& g, const Wake& wake, double re, double m
   }
 }
 
-void restartWake(const AirfoilGeometry& g, const Wake& wake, double re, double mach,
-                 ClosureSet closures, Stations& st) {
+void restartWake(const AirfoilGeometry& g, const Wake& wake, double re, double mach, Stations& st) {
   const auto teState = [&](std::size_t j) {
     StationState s;
     s.ue = std::max(st.ue[j], kMinEdgeSpeed);
@@ -88,8 +86,7 @@ void restartWake(const AirfoilGeometry& g, const Wake& wake, double re, double m
     s.regime = st.regime[j];
     return s;
   };
-  initialWake(g, wake, re, mach, closures, teState(0), teState(static_cast<std::size_t>(st.n - 1)),
-              st);
+  initialWake(g, wake, re, mach, teState(0), teState(static_cast<std::size_t>(st.n - 1)), st);
 }
 
 void restartMovedStations(int before, double re, double mach, Stations& st) {

@@ -27,13 +27,11 @@ bool initialMarch(const AirfoilGeometry& g, const Wake& wake, double re,
 // trailing-edge gap, C_tau weighted by theta) and relaxed toward H = 1 over
 // kWakeStartDecay; sets c, theta, M and the regime of every wake node.
 void initialWake(const AirfoilGeometry& g, const Wake& wake, double re, double mach,
-                 ClosureSet closures, const StationState& upperTe, const StationState& lowerTe,
-                 Stations& st);
+                 const StationState& upperTe, const StationState& lowerTe, Stations& st);
 
 // The wake restarted from st's own trailing-edge stations (a warm start on a wake traced
 // anew for the angle).
-void restartWake(const AirfoilGeometry& g, const Wake& wake, double re, double mach,
-                 ClosureSet closures, Stations& st);
+void restartWake(const AirfoilGeometry& g, const Wake& wake, double re, double mach, Stations& st);
 
 // The stations the stagnation point passed over since node `before` (and the first two on
 // each side of it) take the stagnation-point similarity state at their new distance from

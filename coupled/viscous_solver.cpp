@@ -129,7 +129,7 @@ bool ViscousSolver::start(double alpha, double re, bool warm) {
     edgeSpeeds();
   }
   // The wake was traced anew for this angle: restart it from the trailing-edge states.
-  if (useState) restartWake(g, wake_, reynolds_, options_.mach, options_.closures, st_);
+  if (useState) restartWake(g, wake_, reynolds_, options_.mach, st_);
   st_.haveState = true;
   std::fill(st_.atShapeFloor.begin(), st_.atShapeFloor.end(), 0);
   std::fill(st_.laminarRate.begin(), st_.laminarRate.end(), -1.0);

@@ -16,10 +16,11 @@ using coupled::PointResult;
 // 1.676 at 15 deg that every start reaches again (from 16 deg and cold); 16 deg goes on
 // along that branch. The attached points before are on the trend.
 TEST(CoupledBranchCheck, ABranchThatJumpsAwayFromItsRunIsFlagged) {
+  const coupled::CoupledOptions published = coupled_test::publishedClosures();
   const coupled::AirfoilGeometry g = coupled_test::importedGeometry("e387.dat");
   std::vector<coupled::BranchCheck> checks;
   const std::vector<double> alphas{10.0, 11.0, 14.0, 15.0, 16.0};
-  const std::vector<PointResult> r = coupled::runSweep(g, {}, {3.0e5}, alphas, 1, &checks);
+  const std::vector<PointResult> r = coupled::runSweep(g, published, {3.0e5}, alphas, 1, &checks);
   ASSERT_EQ(checks.size(), alphas.size());
   for (std::size_t i = 0; i < alphas.size(); ++i) {
     SCOPED_TRACE(alphas[i]);

@@ -50,14 +50,16 @@ TEST(CoupledChain, PointsBeforeAChainsFirstConvergedOneAreTriedFromIt) {
 // of the trailing edge, a cold start's first coupled speeds reverse there, and every start
 // fails. Seeded at a larger Reynolds number and walked down, the chain converges: against
 // the peer on the same contour (CL 0.0601, CD 0.0417 at 2 deg, fully laminar), symmetric.
+// With the published closures; the default set gives CL 0.047 (docs/polar.md).
 TEST(CoupledChain, AChainThatConvergesNowhereIsSeededAtALargerReynoldsNumber) {
+  const coupled::CoupledOptions published = coupled_test::publishedClosures();
   const coupled::AirfoilGeometry g = coupled_test::nacaGeometry("0012");
   const double re = 1.0e4;
-  coupled::ViscousSolver cold(g, {});
+  coupled::ViscousSolver cold(g, published);
   for (const double a : {0.0, 1.0, -1.0})
     ASSERT_NE(cold.solve(a * std::numbers::pi / 180.0, re, false).status,
               coupled::PointStatus::kConverged);
-  const std::vector<PointResult> r = coupled::runSweep(g, {}, {re}, {-2.0, 0.0, 2.0}, 1);
+  const std::vector<PointResult> r = coupled::runSweep(g, published, {re}, {-2.0, 0.0, 2.0}, 1);
   for (const PointResult& p : r) ASSERT_EQ(p.status, coupled::PointStatus::kConverged) << p.alpha;
   EXPECT_NEAR(r[1].CL, 0.0, 1.0e-4);
   EXPECT_NEAR(r[0].CL, -r[2].CL, 1.0e-4);
@@ -88,6 +90,7 @@ TEST(CoupledChain, AChainThatStartsFarFromZeroIsApproachedFromIt) {
 // and when every start from 1 to -1 deg fails, from whole degrees on the other side of 0
 // (BAC NLF, Re 2e5, -1 deg, from 2 deg); each ends where the chain from that start puts it.
 TEST(CoupledChain, APointAloneIsApproachedFromTheNearestStartThatConverges) {
+  const coupled::CoupledOptions published = coupled_test::publishedClosures();
   struct Case {
     const char* airfoil;
     double re;
@@ -98,10 +101,10 @@ TEST(CoupledChain, APointAloneIsApproachedFromTheNearestStartThatConverges) {
         Case{"bacnlf.dat", 2.0e5, {2.0, 1.0, 0.0, -1.0}}}) {
     SCOPED_TRACE(k.airfoil);
     const coupled::AirfoilGeometry g = coupled_test::importedGeometry(k.airfoil);
-    coupled::ViscousSolver cold(g, {});
+    coupled::ViscousSolver cold(g, published);
     ASSERT_NE(cold.solve(0.0, k.re, false).status, coupled::PointStatus::kConverged);
-    const PointResult alone = coupled::runSweep(g, {}, {k.re}, {k.chain.back()}, 1)[0];
-    coupled::ViscousSolver chain(g, {});
+    const PointResult alone = coupled::runSweep(g, published, {k.re}, {k.chain.back()}, 1)[0];
+    coupled::ViscousSolver chain(g, published);
     PointResult inChain;
     for (const double a : k.chain)
       inChain = chain.solve(a * std::numbers::pi / 180.0, k.re, a != k.chain.front());
@@ -117,13 +120,15 @@ TEST(CoupledChain, APointAloneIsApproachedFromTheNearestStartThatConverges) {
 // to the trailing edge at 1 deg. From below the step fails even in halves and cold; from
 // 1.5 deg down it converges (the peer at 1 deg: CL 0.786, lower transition 1).
 TEST(CoupledChain, APointMissedOnTheWayIsTriedFromTheNextConvergedOne) {
+  const coupled::CoupledOptions published = coupled_test::publishedClosures();
   const coupled::AirfoilGeometry g = coupled_test::nacaGeometry("6409");
   const double re = 3.0e5;
   const double degree = std::numbers::pi / 180.0;  // [rad]
-  coupled::ViscousSolver below(g, {});
+  coupled::ViscousSolver below(g, published);
   ASSERT_EQ(below.solve(0.5 * degree, re, false).status, coupled::PointStatus::kConverged);
   ASSERT_NE(below.solve(1.0 * degree, re, true).status, coupled::PointStatus::kConverged);
-  const std::vector<PointResult> r = coupled::runSweep(g, {}, {re}, {0.0, 0.5, 1.0, 1.5, 2.0}, 1);
+  const std::vector<PointResult> r =
+      coupled::runSweep(g, published, {re}, {0.0, 0.5, 1.0, 1.5, 2.0}, 1);
   for (const PointResult& p : r) ASSERT_EQ(p.status, coupled::PointStatus::kConverged) << p.alpha;
   EXPECT_NEAR(r[2].CL, 0.786, 0.01);
   EXPECT_EQ(r[2].xtrLower, 1.0);

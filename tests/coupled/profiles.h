@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
@@ -162,6 +163,16 @@ inline Contour databaseContour(const std::string& name) {
 inline coupled::AirfoilGeometry databaseGeometry(const std::string& name) {
   const Contour c = databaseContour(name);
   return coupled::repanel(c.x, c.y, coupled::PanelOptions{});
+}
+
+// Options with the published turbulent closures. The sweep's fall-backs are tested on cases
+// found with them (coupled/closures.h): with the default low-Reynolds-number set those
+// polars converge along their plain chains or end elsewhere (the E387 at Re 3e5 stalls at
+// 11 deg instead of jumping onto a branch at 15 deg), and the fall-backs are not reached.
+inline coupled::CoupledOptions publishedClosures() {
+  coupled::CoupledOptions o;
+  o.closures = coupled::ClosureSet::kDrela1989;
+  return o;
 }
 
 }  // namespace coupled_test

@@ -25,7 +25,7 @@ TEST(StartingState, InitialWakeJoinsTheTrailingEdgeLayersAndRelaxes) {
   wake.S = {0.0, 0.1, 0.4, 1.0};  // [chord]
   const StationState upper{0.12, 2.0e-3, 3.0e-3, 1.0, Regime::kTurbulent};
   const StationState lower{0.08, 1.0e-3, 2.0e-3, 0.9, Regime::kTurbulent};
-  coupled::initialWake(g, wake, 1.0e6, 0.0, coupled::kDefaultClosureSet, upper, lower, st);
+  coupled::initialWake(g, wake, 1.0e6, 0.0, upper, lower, st);
   const double theta = 3.0e-3;
   const double h0 = (3.0e-3 * 1.0 + 2.0e-3 * 0.9 + 0.002) / theta;  // Ue of the wake 1
   const double ctau = (0.12 * 0.12 * 2.0e-3 + 0.08 * 0.08 * 1.0e-3) / theta;

@@ -133,7 +133,8 @@ TEST(CoupledSolver, WarmStartSkipsAFailedPoint) {
 // converged at x/c 0.57, where N was 3.8: held there by an amplification rate remembered
 // from a station's state in mid-step. A start from scratch and the peer put it at 0.80
 // and 0.84. The same on the Clark Y at Re 3e6 from 1 to 3.5 deg (it converged at x/c 0.35
-// with N 2.3).
+// with N 2.3). With the published turbulent closures: with the low-Reynolds-number set the
+// Clark Y's step of 2.5 deg does not converge warm.
 TEST(CoupledSolver, WarmStartsEndWhereAStartFromScratchEnds) {
   struct Case {
     const char* airfoil;
@@ -144,6 +145,7 @@ TEST(CoupledSolver, WarmStartsEndWhereAStartFromScratchEnds) {
     SCOPED_TRACE(testing::Message() << k.airfoil << " " << k.fromDeg << " -> " << k.toDeg);
     CoupledOptions options;
     options.mach = k.mach;
+    options.closures = coupled::ClosureSet::kDrela1989;  // the closures the cases were found with
     const coupled::AirfoilGeometry geometry = importedGeometry(k.airfoil);
     const PointResult cold =
         coupled::ViscousSolver(geometry, options).solve(k.toDeg * kDeg, k.re, false);

@@ -107,16 +107,16 @@ def test_every_status_comes_through_with_nan_where_the_csv_is_empty(section_data
     assert table["CLGAMMA"].iloc[0] == float(first[4])
 
 
-def test_coupled_warnings_name_the_branch_off_the_trend(section_data):
-    # E387 at Re 3e5: past its stall at 14 deg the chain steps onto a branch at 15 deg
-    # (coupled/sweep.h); its row says so, the others have no warning (NaN, as any empty
-    # field). A sweep that turns keeps its order, one row per requested angle.
-    alpha = [10, 11, 14, 15, 14]
-    table = aerofoil.polar(section_data / "e387.dat", 3e5, alpha, method="coupled")
+def test_coupled_warnings_reach_the_table(section_data):
+    # A fixed loading at zero lift runs at the cap of its Reynolds number: its row says so,
+    # the other has no warning (NaN, as any empty field); one row per requested angle.
+    alpha = [0, 4]
+    table = aerofoil.polar(section_data / "n0012.dat", None, alpha, method="coupled",
+                           re_sqrt_cl=5e5)
     assert list(table["ALFA"]) == alpha
     warned = table[table["warnings"].notna()]
-    assert list(warned["ALFA"]) == [15]
-    assert warned["warnings"].iloc[0].startswith("off the trend: CL 1.38")
+    assert list(warned["ALFA"]) == [0]
+    assert warned["warnings"].iloc[0] == "Re held at 100 x Re*sqrt(CL)"
 
 
 def test_profile_sources_agree_with_the_tool(tmp_path, polar_exe, section_data):
