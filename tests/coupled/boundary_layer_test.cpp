@@ -108,10 +108,10 @@ TEST(FlatPlate, TurbulentLayerIsNearMeasuredZeroPressureGradientLayers) {
   // fitted to modern zero-pressure-gradient measurements (Nagib, Chauhan & Monkewitz, Phil.
   // Trans. R. Soc. A 365, 2007; Chauhan, Monkewitz & Nagib, Fluid Dyn. Res. 41, 2009):
   //   U+ = sqrt(2/Cf) = ln(Re_theta)/0.384 + 4.127,  H = U+ / (U+ - 7.11).
-  // Between Re_theta 3000 and 15000 the closures, with Drela's (1989) G-beta locus constant
-  // A = 6.7, give an H 0.016-0.032 below these and a Cf 2.7-4.2 % above; with A = 7.1, the
-  // Clauser G these measurements imply, H comes within 0.01 and Cf within 2 % (docs/polar.md
-  // says why 6.7 stays). Held here to 0.04 and 5 %.
+  // Between Re_theta 3000 and 15000 the default closures give an H 0.013-0.020 below these
+  // and a Cf 3.1-4.6 % above (the published ones 0.015-0.033 and 2.7-4.5 %); with A = 7.1
+  // in the G-beta locus, the Clauser G these measurements imply, H comes within 0.01 and Cf
+  // within 2 % (docs/polar.md says why 6.7 stays). Held here to 0.03 and 5 %.
   const double re = 1.0e7;
   MarchInput in = flatPlate(re, 200, 1.0e-4);
   in.forcedX = 2.0e-3;
@@ -125,11 +125,48 @@ TEST(FlatPlate, TurbulentLayerIsNearMeasuredZeroPressureGradientLayers) {
     const auto c = coupled::stationClosure(Regime::kTurbulent, s.theta, s.dstar, 1.0, s.c * s.c, re,
                                            0.0, coupled::kDefaultClosureSet);
     const double uPlus = std::log(ret) / 0.384 + 4.127;
-    EXPECT_NEAR(s.dstar / s.theta, uPlus / (uPlus - 7.11), 0.04) << "Re_theta " << ret;
+    EXPECT_NEAR(s.dstar / s.theta, uPlus / (uPlus - 7.11), 0.03) << "Re_theta " << ret;
     EXPECT_NEAR(c.Cf * uPlus * uPlus / 2.0, 1.0, 0.05) << "Re_theta " << ret;
     ++checked;
   }
   EXPECT_GT(checked, 30);
+}
+
+TEST(FlatPlate, LowReynoldsNumberClosuresKeepTheLayerNearMeasuredOnesAtSmallReTheta) {
+  // Below Re_theta 3000 the published closures' H falls 0.03-0.06 short of the composite
+  // relations above (0.062 at Re_theta 1000); the low-Re_theta corrections of C_tau,EQ and Cf
+  // (coupled/closures.h) bring H within 0.022 and Cf within 3.5 % from Re_theta 700 to 3000.
+  struct Case {
+    coupled::ClosureSet set;
+    double maxDH, maxDCf;  // largest |H - H_composite|, |Cf/Cf_composite - 1| seen
+    double minDH;          // smallest |H - H_composite| seen: the published set's gap
+  };
+  const Case cases[] = {{coupled::ClosureSet::kLowReynolds, 0.022, 0.035, 0.0},
+                        {coupled::ClosureSet::kDrela1989, 0.08, 0.035, 0.03}};
+  const double re = 3.0e6;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(coupled::kClosureSetNames[static_cast<std::size_t>(k.set)]);
+    MarchInput in = flatPlate(re, 300, 1.0e-4);
+    in.forcedX = 2.0e-3;
+    in.closures = k.set;
+    const MarchResult out = marchFromBlasius(in);
+    ASSERT_EQ(out.status, coupled::MarchStatus::kOk);
+    int checked = 0;
+    for (std::size_t j = 0; j < in.x.size(); ++j) {
+      const StationState& s = out.stations[j];
+      const double ret = re * s.theta;
+      if (s.regime != Regime::kTurbulent || in.x[j] < 0.2 || ret < 700.0 || ret > 3000.0) continue;
+      const auto c = coupled::stationClosure(Regime::kTurbulent, s.theta, s.dstar, 1.0, s.c * s.c,
+                                             re, 0.0, k.set);
+      const double uPlus = std::log(ret) / 0.384 + 4.127;
+      const double dH = std::abs(s.dstar / s.theta - uPlus / (uPlus - 7.11));
+      EXPECT_LT(dH, k.maxDH) << "Re_theta " << ret;
+      EXPECT_GT(dH, k.minDH) << "Re_theta " << ret;
+      EXPECT_NEAR(c.Cf * uPlus * uPlus / 2.0, 1.0, k.maxDCf) << "Re_theta " << ret;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20);
+  }
 }
 
 TEST(StagnationStation, SimilaritySolutionIsNearHiemenz) {
