@@ -326,8 +326,9 @@ T turbulentCf(const T& Hk, const T& Ret, const T& Me2) {
 //                                     a layer starts with at transition)
 //   C_tau (1 - Us) (1 - kD/Re_theta)  the outer layer's part of the dissipation
 //   Cf (1 + kF/Re_theta)              the skin friction
-// The wake's free shear layers keep the published closures. docs/polar.md has each set's
-// measurements against the peer, the tunnels and the flat plate.
+// The wake's free shear layers keep the published C_tau,EQ and dissipation (a set's H* holds
+// in them too). docs/polar.md has each set's measurements against the peer, the tunnels and
+// the flat plate.
 enum class ClosureSet {
   kDrela1989,            // the published turbulent closures
   kLowReynolds,          // C_tau,EQ and Cf corrected at low Re_theta (kLowReStress, kLowReFriction)
@@ -385,8 +386,8 @@ constexpr ClosureRecipe closureRecipe(ClosureSet set) {
   return {};
 }
 
-// The wake keeps the published closures, and so does the stress it starts with behind a
-// laminar trailing edge (the transition C_tau of the trailing-edge state).
+// The stress the wake starts with behind a laminar trailing edge (the transition C_tau of
+// the trailing-edge state) comes from the published closures, as the wake's own do.
 inline constexpr ClosureSet kWakeClosures = ClosureSet::kDrela1989;
 
 // The set the solver uses unless told otherwise; a build with AERO_CLOSURE_SET defined
@@ -441,8 +442,7 @@ StationClosure<T> stationClosure(Regime regime, const T& theta, const T& dstar, 
     s.Cf = T(0.0);
     s.CD = kWakeDissipationFactor * outer;
   } else {
-    // The low-Re_theta corrections of a wall layer (the wake's free shear layers keep the
-    // published closures).
+    // The low-Re_theta corrections of a wall layer (not of the wake's free shear layers).
     if (recipe.stress > 0.0) s.CtEq = s.CtEq * lowReReduction(s.Ret, recipe.stress);
     if (recipe.dissipation > 0.0) outer = outer * lowReReduction(s.Ret, recipe.dissipation);
     s.Cf = turbulentCf(s.Hk, s.Ret, s.Me2);
