@@ -119,6 +119,17 @@ def test_coupled_warnings_reach_the_table(section_data):
     assert warned["warnings"].iloc[0] == "Re held at 100 x Re*sqrt(CL)"
 
 
+def test_coupled_sweep_that_turns_keeps_its_order(section_data):
+    # A sweep up and back down is one row per requested angle in the request's order, the
+    # repeated angle twice (the way down goes on from the end of the way up).
+    alpha = [0, 2, 4, 2]
+    table = aerofoil.polar(section_data / "n0012.dat", 1e6, alpha, method="coupled")
+    assert list(table["ALFA"]) == alpha
+    assert list(table["status"]) == ["converged"] * 4
+    up, down = table["CL"].iloc[1], table["CL"].iloc[3]
+    assert abs(up - down) < 1e-3  # attached flow: no hysteresis at 2 deg
+
+
 def test_profile_sources_agree_with_the_tool(tmp_path, polar_exe, section_data):
     # The coordinate file the tool writes for its runs is the profile's, byte for byte.
     out = run_polar_tool(polar_exe, tmp_path, section_data / "clarky.dat", "--re", "1e6",
