@@ -11,26 +11,10 @@
 
 #include "wingpolar/nonlinear_lifting_line.h"
 #include "wingpolar/section_data.h"
+#include "wingpolar/wing_fixtures.h"
 #include "wingpolar/wing_polar_command.h"
 
 namespace {
-
-// A section that stalls at 14 deg (cl_max 1.4), every 0.5 deg from -12 to 24 deg.
-wingpolar::SectionPolar stallingSection() {
-  wingpolar::SectionPolar p;
-  for (double a = -12.0; a <= 24.0; a += 0.5) {
-    const double linear = 0.1 * (a + 2.0);
-    double cl = linear;
-    if (a > 8.0 && a <= 14.0) cl = std::min(linear, 1.4 - (14.0 - a) * (14.0 - a) / 90.0);
-    if (a > 14.0) cl = 1.4 - 0.06 * (a - 14.0);
-    p.alpha.push_back(a);
-    p.cl.push_back(cl);
-    p.cd.push_back(0.008 + 0.01 * cl * cl);
-    p.cm.push_back(-0.05);
-  }
-  p.gapAfter.assign(p.alpha.size() - 1, 0);
-  return p;
-}
 
 wingpolar::WingDescription twoSections(double tipChord, double tipTwist) {
   wingpolar::WingDescription w;
@@ -58,7 +42,7 @@ void BM_WingSolution(benchmark::State& state) {
   std::vector<wingpolar::SectionData> data;
   for (wingpolar::WingSection& s : w.sections) {
     s.polarFile = "stall.pol";
-    s.polar = stallingSection();
+    s.polar = test_support::stallingSection();
     data.push_back({{s.polar}, s.polarFile});
   }
   const int stations = static_cast<int>(state.range(0));
