@@ -45,6 +45,15 @@ OperatingResult OperatingWalker::target(double T) {
   double re = reynoldsOf(law_, T);
   for (int round = 0; round < 3; ++round) {
     walkTo(T, re, result);
+    // A walk whose next step fails even halved may stop next to its target: within the
+    // accuracy a target lift is reported to (kLiftJumpTolerance), its last point has
+    // reached it (NACA 4415 at Re 5e5, walked from CL 0.5 to 0.6, stopped 1.1e-5 short).
+    if (result.status == OperatingStatus::kNotConverged &&
+        result.point.status == PointStatus::kConverged &&
+        std::abs(result.point.CL - T) <= kLiftJumpTolerance) {
+      result.status = OperatingStatus::kReached;
+      result.haveExtreme = false;
+    }
     if (result.status != OperatingStatus::kReached || !law_.fixedLoading) break;
     holdLoading(result.point.alpha, re, result);
     if (result.status != OperatingStatus::kReached) break;

@@ -334,4 +334,22 @@ TEST_F(PolarCoupled, TargetLiftAndFixedLoadingPolarsWriteWhereEachPointRan) {
   }
 }
 
+// NACA 4415 at Re 5e5 (default panels), walked from CL 0.5 to 0.6: the walk's next step
+// fails even halved 1.1e-5 short of the target. The target counts as reached within the
+// 1e-4 a target lift is reported to, not as a point that did not converge.
+TEST_F(PolarCoupled, TargetWhoseWalkStopsJustShortOfItIsReached) {
+  const fs::path out = folder_ / "short";
+  ASSERT_EQ(run({"naca4415", "--method", "coupled", "--re", "5e5", "--cl", "0.5,0.6", "-o",
+                 out.string()}),
+            0)
+      << err_;
+  const std::vector<std::string> csv = lines(folderFiles(out).at("polar.csv"));
+  ASSERT_EQ(csv.size(), 3u);
+  for (std::size_t k : {1u, 2u}) {
+    const std::vector<std::string> row = fields(csv[k]);
+    EXPECT_EQ(row[3], "converged") << csv[k];
+    EXPECT_NEAR(std::stod(row[6]), std::stod(row[13]), 1e-4) << csv[k];  // CL, CL_target
+  }
+}
+
 }  // namespace
