@@ -140,6 +140,15 @@ PointResult ChainPass::solvePoint(double alpha) {
   if (warm_) r = halvedIfFailed(lastAlpha_, alpha, std::move(r));
   if (warm_ && failed(r)) r = solver_.solve(alpha, re_, false);
   if (!warm_ && failed(r)) r = seeded(alpha, std::move(r));
+  // Below kReynoldsWalkBelow a point that fails every start is tried once more, the
+  // same way (warm, in two halves; or cold), with the wake's shape held in each update.
+  if (failed(r) && re_ < kReynoldsWalkBelow) {
+    solver_.holdWakeShape(true);
+    PointResult held = solver_.solve(alpha, re_, warm_);
+    if (warm_) held = halvedIfFailed(lastAlpha_, alpha, std::move(held));
+    solver_.holdWakeShape(false);
+    if (!failed(held)) r = std::move(held);
+  }
   return r;
 }
 

@@ -2,8 +2,8 @@
 // One chain of the coupled sweep (see coupled/sweep.h): angles of one Reynolds number
 // solved in order with one ViscousSolver, each point warm-started from the last converged
 // one, with the fall-backs for a point that fails (half steps, a cold start, the approach
-// from a start that converges, the continuation in the Reynolds number) and the
-// back-filling of points missed on the way.
+// from a start that converges, the continuation in the Reynolds number, below Re 2e5 a
+// last start with the wake's shape held) and the back-filling of points missed on the way.
 
 #include <cstddef>
 #include <vector>

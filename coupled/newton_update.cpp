@@ -59,8 +59,8 @@ StepMeasure measureStep(std::span<const double> dx, std::span<const double> dUe,
   return {relax, std::sqrt(sum / (3.0 * static_cast<double>(nt)))};
 }
 
-void applyStep(double factor, std::span<const double> dx, std::span<const double> dUe,
-               Stations& st) {
+void applyStep(double factor, std::span<const double> dx, std::span<const double> dUe, Stations& st,
+               bool holdWakeShape) {
   const auto nt = static_cast<std::size_t>(st.nt);
   // The floor of H = M / (ue theta).
   const auto shapeFloor = [&](std::size_t j) {
@@ -76,8 +76,19 @@ void applyStep(double factor, std::span<const double> dx, std::span<const double
       return std::clamp(v + step * d, (1.0 - kMaxRelativeDecrease) * v,
                         (1.0 + kMaxRelativeIncrease) * v);
     };
+    const bool wake = j >= static_cast<std::size_t>(st.n);
+    const double shapeBefore = wake ? st.M[j] / (st.ue[j] * st.theta[j]) : 0.0;
     st.theta[j] = clipped(st.theta[j], dx[3 * j + 1]);
     st.M[j] = clipped(st.M[j], dx[3 * j + 2]);
+    // A wake whose H swings from one update to the next behind separated layers (the
+    // Clark Y at Re 5e4 and 0 deg: 5 <-> 12 at its first station) holds the whole step to
+    // a few per cent; held, its H - 1 falls by kMaxWakeShapeFall at most (the speed as for
+    // the floor below).
+    const double wakeSpeed = st.ue[j] + step * dUe[j];
+    if (holdWakeShape && wake && st.ue[j] > kMinDampedSpeed && wakeSpeed > kMinDampedSpeed) {
+      const double lowest = 1.0 + (1.0 - kMaxWakeShapeFall) * (shapeBefore - 1.0);
+      st.M[j] = std::max(st.M[j], lowest * st.theta[j] * wakeSpeed);
+    }
     if (st.regime[j] == Regime::kLaminar)
       st.c[j] = std::max(
           st.c[j] + std::clamp(step * dx[3 * j], -kMaxAmplificationChange, kMaxAmplificationChange),
@@ -100,13 +111,13 @@ void applyStep(double factor, std::span<const double> dx, std::span<const double
   }
 }
 
-bool dampedUpdate(const NewtonStep& step, Stations& st, double& rms) {
+bool dampedUpdate(const NewtonStep& step, Stations& st, double& rms, bool holdWakeShape) {
   const StepMeasure m = measureStep(step.dx, step.dUe, st);
   rms = m.rms;
   if (!std::isfinite(rms)) return false;
   // The step is taken at that factor, each variable's change then clipped to the same
   // bounds (the variables kept out of the factor above).
-  applyStep(m.relax, step.dx, step.dUe, st);
+  applyStep(m.relax, step.dx, step.dUe, st, holdWakeShape);
   return true;
 }
 

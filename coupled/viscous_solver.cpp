@@ -139,7 +139,7 @@ bool ViscousSolver::start(double alpha, double re, bool warm) {
 
 bool ViscousSolver::newtonStep(double re, double& rms) {
   if (!linearise(re)) return false;
-  return dampedUpdate(step_, st_, rms);
+  return dampedUpdate(step_, st_, rms, holdWakeShape_);
 }
 
 bool ViscousSolver::linearise(double re) {

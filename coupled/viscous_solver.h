@@ -67,6 +67,9 @@ class ViscousSolver {
   std::optional<LinearisationCheck> checkLinearisation(double alpha, double re, int iterations,
                                                        double h);
 
+  // While on, each Newton update holds the fall of the wake's H (see applyStep).
+  void holdWakeShape(bool on) { holdWakeShape_ = on; }
+
   int airfoilNodes() const { return st_.n; }
   int wakeNodes() const { return st_.nw; }
 
@@ -102,6 +105,7 @@ class ViscousSolver {
   double alpha_ = 0.0;  // [rad]
   double reynolds_ = 0.0;
   bool frozen_ = false;  // discrete choices held (see kFreezeIteration)
+  bool holdWakeShape_ = false;
 
   // The state of the last converged point, the start of warm solutions.
   struct WarmState {

@@ -1,6 +1,7 @@
 // One chain of the sweep: the fall-back starts of a chain whose first points fail, the
 // continuation in the Reynolds number, the approach of a point far from 0 deg or alone,
-// and the back-filling of points missed on the way.
+// the back-filling of points missed on the way, and the last start with the wake's shape
+// held.
 
 #include "coupled/chain.h"
 
@@ -149,4 +150,30 @@ TEST(CoupledChain, APointAloneIsApproachedPastAnAngleThatFails) {
   ASSERT_EQ(alone.status, coupled::PointStatus::kConverged);
   EXPECT_NEAR(alone.CL, polar[5].CL, 0.002);
   EXPECT_NEAR(alone.xtrLower, polar[5].xtrLower, 0.02);
+}
+
+// Below Re 2e5 a point that fails from every start is tried once more with the fall of the
+// wake's H held in each Newton update. Clark Y at Re 5e4, 0 deg, in a chain that converges
+// at 11 deg (so it is not walked down in the Reynolds number): cold, the trailing edge's H
+// swings between about 6 and 12 from one update to the next and the iteration never
+// settles; held, it converges, at the solution the walk in the Reynolds number reaches for
+// the point alone. With the published turbulent closures (with the default set the
+// sweep converges there without the hold).
+TEST(CoupledChain, APointThatFailsEveryStartIsTriedWithTheWakeShapeHeld) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("clarky.dat");
+  const double re = 5.0e4;
+  const coupled::CoupledOptions published = coupled_test::publishedClosures();
+  coupled::ViscousSolver plain(g, published);
+  ASSERT_NE(plain.solve(0.0, re, false).status, coupled::PointStatus::kConverged);
+  coupled::ViscousSolver held(g, published);
+  held.holdWakeShape(true);
+  const PointResult h = held.solve(0.0, re, false);
+  ASSERT_EQ(h.status, coupled::PointStatus::kConverged);
+  const std::vector<PointResult> chain = coupled::runSweep(g, published, {re}, {0.0, 11.0}, 1);
+  const PointResult alone = coupled::runSweep(g, published, {re}, {0.0}, 1)[0];
+  ASSERT_EQ(chain[0].status, coupled::PointStatus::kConverged);
+  ASSERT_EQ(alone.status, coupled::PointStatus::kConverged);
+  EXPECT_NEAR(chain[0].CL, h.CL, 1.0e-9);
+  EXPECT_NEAR(chain[0].CL, alone.CL, 0.002);
+  EXPECT_NEAR(chain[0].CD, alone.CD, 0.0005);
 }
