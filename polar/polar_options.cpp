@@ -8,6 +8,7 @@
 #include "sections/coordinate_file.h"
 #include "sections/number_text.h"
 #include "sections/profile_limits.h"
+#include "sections/profile_normalisation.h"
 
 namespace polar {
 
@@ -154,11 +155,8 @@ void checkPolarOptions(const PolarOptions& o) {
   for (double CL : o.lifts) {
     if (!std::isfinite(CL)) throw UsageError("--cl: every lift must be a finite number");
   }
-  if (o.surfacePoints < sections::kMinSurfacePoints ||
-      o.surfacePoints > sections::kMaxSurfacePoints) {
-    throw UsageError("--points takes a whole number from " +
-                     std::to_string(sections::kMinSurfacePoints) + " to " +
-                     std::to_string(sections::kMaxSurfacePoints));
+  if (!sections::isSurfacePointCount(o.surfacePoints)) {
+    throw UsageError(sections::surfacePointsRule("--points"));
   }
   refuseOtherMethod(o);
   if (o.method == Method::kCoupled) {

@@ -72,11 +72,8 @@ int surfacePointsOption(const Options& options) {
   if (!text) return sections::kDefaultSurfacePoints;
   const std::optional<double> value = sections::parseReal(*text);
   if (!value) throw UsageError("--points '" + *text + "' is " + sections::whyNotReal(*text));
-  if (*value != std::floor(*value) || *value < sections::kMinSurfacePoints ||
-      *value > sections::kMaxSurfacePoints) {
-    throw UsageError("--points takes a whole number from " +
-                     std::to_string(sections::kMinSurfacePoints) + " to " +
-                     std::to_string(sections::kMaxSurfacePoints));
+  if (!sections::isSurfacePointCount(*value)) {
+    throw UsageError(sections::surfacePointsRule("--points"));
   }
   return static_cast<int>(*value);
 }

@@ -80,10 +80,8 @@ py::tuple polarCsvOf(const polar::PolarOptions& options, unsigned threads) {
 // The profile `argument` names (a file or a NACA designation), resolved as every front
 // end resolves it.
 py::dict loadProfile(const std::string& argument, const std::string& name, int surfacePoints) {
-  if (surfacePoints < sections::kMinSurfacePoints || surfacePoints > sections::kMaxSurfacePoints) {
-    throw common::RunError("points takes a whole number from " +
-                           std::to_string(sections::kMinSurfacePoints) + " to " +
-                           std::to_string(sections::kMaxSurfacePoints));
+  if (!sections::isSurfacePointCount(surfacePoints)) {
+    throw common::RunError(sections::surfacePointsRule("points"));
   }
   sections::ResolvedProfile profile;
   sections::CoordinateFile file;

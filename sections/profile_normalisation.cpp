@@ -132,6 +132,15 @@ double signedArea(const std::vector<Point>& points) {
   return 0.5 * twice;
 }
 
+bool isSurfacePointCount(double points) {
+  return points == std::floor(points) && points >= kMinSurfacePoints && points <= kMaxSurfacePoints;
+}
+
+std::string surfacePointsRule(const std::string& option) {
+  return option + " takes a whole number from " + std::to_string(kMinSurfacePoints) + " to " +
+         std::to_string(kMaxSurfacePoints);
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> findSelfCrossing(
     const std::vector<Point>& points) {
   const std::size_t segments = points.size() < 2 ? 0 : points.size() - 1;

@@ -18,6 +18,13 @@ constexpr int kDefaultSurfacePoints = 40;  // the program repanels with 40 nodes
 constexpr int kMinSurfacePoints = 3;
 constexpr int kMaxSurfacePoints = 50;  // 2 x 50 + 1 = 101, the capacity of the file's tables
 
+// Whether `points` is a count of stations per surface the file takes: a whole number
+// from kMinSurfacePoints to kMaxSurfacePoints.
+bool isSurfacePointCount(double points);
+
+// The rule as every front end states it: "<option> takes a whole number from 3 to 50".
+std::string surfacePointsRule(const std::string& option);
+
 // A contour made ready for normalisation: counter-clockwise (trailing edge, upper
 // surface, nose, lower surface, trailing edge), without repeated points.
 struct PreparedContour {
