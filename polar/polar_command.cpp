@@ -50,18 +50,10 @@ struct Given {
   bool flag(const std::string& key) const { return app->get_option(key)->count() > 0; }
 };
 
-double realValue(const std::string& key, std::string_view text) {
-  const std::optional<double> value = sections::parseReal(text);
-  if (!value) {
-    throw UsageError(key + " '" + std::string(text) + "' is " + sections::whyNotReal(text));
-  }
-  return *value;
-}
-
 std::optional<double> optionalReal(const Given& given, const std::string& key) {
   const std::optional<std::string> text = given.value(key);
   if (!text) return std::nullopt;
-  return realValue(key, *text);
+  return sections::optionReal(key, *text);
 }
 
 // A whole number (its range is checked with the other options, by checkPolarOptions;
@@ -69,7 +61,7 @@ std::optional<double> optionalReal(const Given& given, const std::string& key) {
 int wholeValue(const Given& given, const std::string& key, int fallback) {
   const std::optional<std::string> text = given.value(key);
   if (!text) return fallback;
-  const double value = realValue(key, *text);
+  const double value = sections::optionReal(key, *text);
   if (value != std::floor(value)) throw UsageError(key + " takes a whole number");
   return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
                                      static_cast<double>(std::numeric_limits<int>::max())));
@@ -84,7 +76,7 @@ std::vector<double> numberList(const std::string& key, const std::string& text) 
     throw UsageError(key + ": " + e.what());
   }
   std::vector<double> list;
-  for (std::string_view item : items) list.push_back(realValue(key, item));
+  for (std::string_view item : items) list.push_back(sections::optionReal(key, item));
   return list;
 }
 

@@ -70,20 +70,17 @@ struct Options {
 int surfacePointsOption(const Options& options) {
   const std::optional<std::string> text = options.value("--points");
   if (!text) return sections::kDefaultSurfacePoints;
-  const std::optional<double> value = sections::parseReal(*text);
-  if (!value) throw UsageError("--points '" + *text + "' is " + sections::whyNotReal(*text));
-  if (!sections::isSurfacePointCount(*value)) {
+  const double value = sections::optionReal("--points", *text);
+  if (!sections::isSurfacePointCount(value)) {
     throw UsageError(sections::surfacePointsRule("--points"));
   }
-  return static_cast<int>(*value);
+  return static_cast<int>(value);
 }
 
 double realOption(const Options& options, const std::string& key, double fallback) {
   const std::optional<std::string> text = options.value(key);
   if (!text) return fallback;
-  const std::optional<double> value = sections::parseReal(*text);
-  if (!value) throw UsageError(key + " '" + *text + "' is " + sections::whyNotReal(*text));
-  return *value;
+  return sections::optionReal(key, *text);
 }
 
 // Writes the coordinate file after checking it against the program's limits as it will
@@ -124,13 +121,7 @@ std::vector<double> realList(const Options& options, const std::string& key, std
     throw UsageError(key + " takes " + std::to_string(count) + " values separated by commas");
   }
   std::vector<double> values;
-  for (std::string_view item : items) {
-    const std::optional<double> value = sections::parseReal(item);
-    if (!value) {
-      throw UsageError(key + " '" + std::string(item) + "' is " + sections::whyNotReal(item));
-    }
-    values.push_back(*value);
-  }
+  for (std::string_view item : items) values.push_back(sections::optionReal(key, item));
   return values;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/command_line.h"
 #include "common/run_error.h"
 
 namespace sections {
@@ -54,6 +55,14 @@ std::string whyNotReal(std::string_view token) {
   if (looksNonFinite(token)) return "not a finite number";
   if (normalisedToken(token)) return "a number out of range or malformed";
   return "not a number";
+}
+
+double optionReal(const std::string& option, std::string_view text) {
+  const std::optional<double> value = parseReal(text);
+  if (!value) {
+    throw common::UsageError(option + " '" + std::string(text) + "' is " + whyNotReal(text));
+  }
+  return *value;
 }
 
 std::vector<std::string_view> splitFields(std::string_view line) {

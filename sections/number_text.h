@@ -18,6 +18,10 @@ std::optional<double> parseReal(std::string_view token);
 // "not a finite number".
 std::string whyNotReal(std::string_view token);
 
+// The value of `text` given with the command-line option `option`. Throws
+// common::UsageError "<option> '<text>' is not a number" (or "not a finite number").
+double optionReal(const std::string& option, std::string_view text);
+
 // Fields of a line separated by blanks, tabs or commas (a CR is a blank).
 std::vector<std::string_view> splitFields(std::string_view line);
 

@@ -321,12 +321,6 @@ std::vector<std::string> commaItems(const std::string& text, const std::string& 
   }
 }
 
-double realItem(const std::string& item, const std::string& option) {
-  const std::optional<double> value = parseReal(item);
-  if (!value) throw common::UsageError(option + " '" + item + "' is " + whyNotReal(item));
-  return *value;
-}
-
 }  // namespace
 
 void parseHinge(const std::string& text, const std::string& option, FlapEdit& flap) {
@@ -334,7 +328,7 @@ void parseHinge(const std::string& text, const std::string& option, FlapEdit& fl
   if (items.size() != 2) {
     throw common::UsageError(option + " takes XH,YH (YH a number, top, bottom or mid)");
   }
-  flap.hingeX = realItem(items[0], option);
+  flap.hingeX = optionReal(option, items[0]);
   parseHingeHeight(items[1], option, flap);
 }
 
@@ -344,9 +338,9 @@ FlapEdit parseFlapSetting(const std::string& text, const std::string& option) {
     throw common::UsageError(option + " takes XH,YH,DEG (YH a number, top, bottom or mid)");
   }
   FlapEdit flap;
-  flap.hingeX = realItem(items[0], option);
+  flap.hingeX = optionReal(option, items[0]);
   parseHingeHeight(items[1], option, flap);
-  flap.deflection = realItem(items[2], option);
+  flap.deflection = optionReal(option, items[2]);
   return flap;
 }
 
