@@ -99,6 +99,23 @@ std::optional<int> parseBareCommandLine(const std::string& program, const std::s
   return kExitUsage;
 }
 
+std::optional<std::string> GivenOptions::value(const std::string& key) const {
+  const CLI::Option* option = app->get_option_no_throw(key);
+  if (option == nullptr || option->count() == 0) return std::nullopt;
+  return option->results().front();
+}
+
+std::string GivenOptions::required(const std::string& key) const {
+  const std::optional<std::string> v = value(key);
+  if (!v) throw UsageError("missing " + key);
+  return *v;
+}
+
+bool GivenOptions::flag(const std::string& key) const {
+  const CLI::Option* option = app->get_option_no_throw(key);
+  return option != nullptr && option->count() > 0;
+}
+
 std::string usageLine(const std::string& program, const std::string& message) {
   std::string line = message;
   std::replace(line.begin(), line.end(), '\n', ' ');

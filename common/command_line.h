@@ -50,6 +50,19 @@ std::optional<int> parseBareCommandLine(const std::string& program, const std::s
                                         const std::vector<std::string>& args, std::ostream& out,
                                         std::ostream& err);
 
+// The options of a command or subcommand as given: CLI11 keeps them as text, the command
+// converts and checks them before any work.
+struct GivenOptions {
+  const CLI::App* app = nullptr;  // the parsed command, not owned
+
+  // The value given with `key`, nothing when it was not given.
+  std::optional<std::string> value(const std::string& key) const;
+  // The value given with `key`; throws UsageError "missing <key>" when it was not given.
+  std::string required(const std::string& key) const;
+  // Whether the flag `key` was given.
+  bool flag(const std::string& key) const;
+};
+
 // The one line of a usage error: "polar: missing --re (see polar --help)".
 std::string usageLine(const std::string& program, const std::string& message);
 

@@ -37,18 +37,8 @@ constexpr int kBarWidth = 40;
 constexpr std::size_t kNamesShown = 3;  // files named when a folder is refused
 const char* const kDefaultFolder = "polar-results";
 
-// The options as given (CLI11 keeps them as text; they are converted and checked here
-// before any work).
-struct Given {
-  const CLI::App* app = nullptr;
-
-  std::optional<std::string> value(const std::string& key) const {
-    const CLI::Option* option = app->get_option_no_throw(key);
-    if (option == nullptr || option->count() == 0) return std::nullopt;
-    return option->results().front();
-  }
-  bool flag(const std::string& key) const { return app->get_option(key)->count() > 0; }
-};
+// The options as given, converted and checked here before any work.
+using Given = common::GivenOptions;
 
 std::optional<double> optionalReal(const Given& given, const std::string& key) {
   const std::optional<std::string> text = given.value(key);

@@ -46,26 +46,8 @@ void writeTextFile(const std::string& path, const std::string& text) {
   if (!file) throw common::RunError("cannot write " + path, kRefused);
 }
 
-// The options of the subcommand that runs, as given (CLI11 keeps them as text; the
-// command converts and checks them before any work).
-struct Options {
-  const CLI::App* command = nullptr;
-
-  std::optional<std::string> value(const std::string& key) const {
-    const CLI::Option* option = command->get_option_no_throw(key);
-    if (option == nullptr || option->count() == 0) return std::nullopt;
-    return option->results().front();
-  }
-  std::string required(const std::string& key) const {
-    const std::optional<std::string> v = value(key);
-    if (!v) throw UsageError("missing " + key);
-    return *v;
-  }
-  bool flag(const std::string& key) const {
-    const CLI::Option* option = command->get_option_no_throw(key);
-    return option != nullptr && option->count() > 0;
-  }
-};
+// The options of the subcommand that runs, as given.
+using Options = common::GivenOptions;
 
 int surfacePointsOption(const Options& options) {
   const std::optional<std::string> text = options.value("--points");
