@@ -80,13 +80,9 @@ void deflectFlap(PolarRequest& request, const sections::FlapEdit& flap) {
   }
   flapped.profile.name = request.profile.name;
   request.profile.coordinateText = sections::writeCoordinateFile(flapped.profile);
-  const std::vector<sections::ProfileLimitViolation> violations = sections::checkProfileLimits(
-      sections::readCoordinateFile(request.profile.coordinateText, origin));
-  if (sections::refusedByProgram(violations)) {
-    throw common::RunError("--flap: the flapped profile breaks the program's limits:\n" +
-                               sections::describeViolations(violations),
-                           common::kExitRefused);
-  }
+  sections::acceptedProfileLimits(
+      sections::readCoordinateFile(request.profile.coordinateText, origin),
+      "--flap: the flapped profile", common::kExitRefused);
   request.profile.description += "flap hinged at (" + sections::formatFixed(flapped.hinge.x, 4) +
                                  ", " + sections::formatFixed(flapped.hinge.y, 4) +
                                  ") chord, deflected " + sections::formatFixed(flap.deflection, 2) +

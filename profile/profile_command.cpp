@@ -71,13 +71,8 @@ void writeProfileFiles(const sections::SectionProfile& profile, const Options& o
                        std::ostream& out) {
   const std::string output = options.required("-o");
   const std::string text = sections::writeCoordinateFile(profile);
-  const std::vector<sections::ProfileLimitViolation> violations =
-      sections::checkProfileLimits(sections::readCoordinateFile(text, output));
-  if (sections::refusedByProgram(violations)) {
-    throw common::RunError("the profile to write breaks the program's limits:\n" +
-                               sections::describeViolations(violations),
-                           kRefused);
-  }
+  const std::vector<sections::ProfileLimitViolation> violations = sections::acceptedProfileLimits(
+      sections::readCoordinateFile(text, output), "the profile to write", kRefused);
   writeTextFile(output, text);
   out << "wrote " << output << ": " << 2 * profile.upper.size() + 1 << " points, name \""
       << sections::programName(profile.name) << "\"; the program's limits are met\n"
@@ -222,12 +217,7 @@ int checkCommand(const Options& options, std::ostream& out) {
   const std::string input = options.required("FILE");
   const sections::CoordinateFile file = sections::readCoordinateFile(readTextFile(input), input);
   const std::vector<sections::ProfileLimitViolation> violations =
-      sections::checkProfileLimits(file);
-  if (sections::refusedByProgram(violations)) {
-    throw common::RunError(
-        input + " breaks the program's limits:\n" + sections::describeViolations(violations),
-        kRefused);
-  }
+      sections::acceptedProfileLimits(file, input, kRefused);
   out << input << ": " << file.NIN << " points; the program's limits are met\n"
       << sections::describeViolations(violations);
   return 0;
@@ -266,12 +256,7 @@ int deckCommand(const Options& options, std::ostream& out, std::ostream& err) {
   const sections::CoordinateFile file =
       sections::readCoordinateFile(readTextFile(coords.string()), coords.string());
   const std::vector<sections::ProfileLimitViolation> violations =
-      sections::checkProfileLimits(file);
-  if (sections::refusedByProgram(violations)) {
-    throw common::RunError(coords.string() + " breaks the program's limits:\n" +
-                               sections::describeViolations(violations),
-                           kRefused);
-  }
+      sections::acceptedProfileLimits(file, coords.string(), kRefused);
   if (!violations.empty())
     err << "profile: " << coords.string() << ":\n" << sections::describeViolations(violations);
   const std::string deck = sections::writeStartingDeck(request);

@@ -148,12 +148,7 @@ py::dict shapeProfile(const std::string& coordinateText, const std::string& orig
     }
     text = sections::writeCoordinateFile(profile);
     const sections::CoordinateFile file = sections::readCoordinateFile(text, origin);
-    const std::vector<sections::ProfileLimitViolation> violations =
-        sections::checkProfileLimits(file);
-    if (sections::refusedByProgram(violations)) {
-      throw common::RunError("the edited profile breaks the program's limits:\n" +
-                             sections::describeViolations(violations));
-    }
+    sections::acceptedProfileLimits(file, "the edited profile");
     report = sections::describeSectionNumbers(sections::sectionNumbers(profile)) + report;
     for (const sections::Point& p : sections::seligPointsOf(file)) {
       x.push_back(p.x);

@@ -57,12 +57,7 @@ void finishProfile(ResolvedProfile& profile, const SectionProfile& section) {
 }
 
 void checkLimits(const ResolvedProfile& profile) {
-  const std::vector<ProfileLimitViolation> violations =
-      checkProfileLimits(readCoordinateFile(profile.coordinateText, profile.origin));
-  if (refusedByProgram(violations)) {
-    throw common::RunError(profile.origin + " breaks the limits of the program's profile fit:\n" +
-                           describeViolations(violations));
-  }
+  acceptedProfileLimits(readCoordinateFile(profile.coordinateText, profile.origin), profile.origin);
 }
 
 }  // namespace

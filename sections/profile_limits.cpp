@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/run_error.h"
+
 namespace sections {
 
 airfoil::ProfileCoordinates programCoordinates(const CoordinateFile& file) {
@@ -34,6 +36,17 @@ std::string describeViolations(const std::vector<ProfileLimitViolation>& violati
     text += "\n";
   }
   return text;
+}
+
+std::vector<ProfileLimitViolation> acceptedProfileLimits(const CoordinateFile& file,
+                                                         const std::string& subject,
+                                                         int exitStatus) {
+  std::vector<ProfileLimitViolation> violations = checkProfileLimits(file);
+  if (refusedByProgram(violations)) {
+    throw common::RunError(
+        subject + " breaks the program's limits:\n" + describeViolations(violations), exitStatus);
+  }
+  return violations;
 }
 
 }  // namespace sections

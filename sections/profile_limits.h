@@ -23,6 +23,13 @@ std::vector<ProfileLimitViolation> checkProfileLimits(const CoordinateFile& file
 // Whether one of `violations` makes the program refuse the file.
 bool refusedByProgram(const std::vector<ProfileLimitViolation>& violations);
 
+// The limits `file` breaks, as checkProfileLimits, when the program takes it (only
+// warnings, or none). Throws common::RunError with `exitStatus` (by default RunError's), "<subject>
+// breaks the program's limits:" and the violations a line each, when it refuses it.
+std::vector<ProfileLimitViolation> acceptedProfileLimits(const CoordinateFile& file,
+                                                         const std::string& subject,
+                                                         int exitStatus = 2);
+
 // One line per violation, for messages: "  refused: MESSAGE (DETAIL)" or
 // "  warning: MESSAGE (DETAIL)".
 std::string describeViolations(const std::vector<ProfileLimitViolation>& violations);
