@@ -83,10 +83,7 @@ void deflectFlap(PolarRequest& request, const sections::FlapEdit& flap) {
   sections::acceptedProfileLimits(
       sections::readCoordinateFile(request.profile.coordinateText, origin),
       "--flap: the flapped profile", common::kExitRefused);
-  request.profile.description += "flap hinged at (" + sections::formatFixed(flapped.hinge.x, 4) +
-                                 ", " + sections::formatFixed(flapped.hinge.y, 4) +
-                                 ") chord, deflected " + sections::formatFixed(flap.deflection, 2) +
-                                 " deg (trailing edge down > 0)\n";
+  request.profile.description += sections::describeFlap(flapped);
   request.flap = std::move(flapped);
 }
 

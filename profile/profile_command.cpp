@@ -156,9 +156,7 @@ int flapCommand(const Options& options, std::ostream& out) {
   options.required("-o");
   const sections::FlappedSection flapped =
       sections::flapSection(sectionOfArgument(options, "IN"), flap);
-  out << options.required("IN") << ": flap hinged at (" << sections::formatFixed(flapped.hinge.x, 4)
-      << ", " << sections::formatFixed(flapped.hinge.y, 4) << ") chord, deflected "
-      << sections::formatFixed(flap.deflection, 2) << " deg (trailing edge down > 0)\n";
+  out << options.required("IN") << ": " << sections::describeFlap(flapped);
   writeProfileFiles(flapped.profile, options, out);
   return 0;
 }

@@ -521,6 +521,12 @@ FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap) 
   return result;
 }
 
+std::string describeFlap(const FlappedSection& flapped) {
+  return "flap hinged at (" + numberText(flapped.hinge.x, 4) + ", " +
+         numberText(flapped.hinge.y, 4) + ") chord, deflected " +
+         numberText(flapped.deflection, 2) + " deg (trailing edge down > 0)\n";
+}
+
 bool onFlap(const FlappedSection& flapped, Point p, bool upper) {
   const Point h = flapped.hinge;
   const Point b = upper ? flapped.upperBreak : flapped.lowerBreak;

@@ -117,6 +117,10 @@ struct FlappedSection {
 // than a coordinate file takes.
 FlappedSection flapSection(const SectionProfile& profile, const FlapEdit& flap);
 
+// "flap hinged at (0.7000, 0.0123) chord, deflected 10.00 deg (trailing edge down > 0)"
+// and a line end.
+std::string describeFlap(const FlappedSection& flapped);
+
 // Whether the point p [chord] of the contour lies on the flap of `flapped`: behind the
 // line from the hinge through the break of its surface (`upper`).
 bool onFlap(const FlappedSection& flapped, Point p, bool upper);
