@@ -113,12 +113,14 @@ struct Extremum {
 template <typename F>
 Extremum largest(const F& f, double end) {
   std::vector<double> xs;
+  std::vector<double> fs;
   for (int k = 0; k <= kSearchStations; ++k) {
     xs.push_back(0.5 * end * (1.0 - std::cos(std::numbers::pi * k / kSearchStations)));
+    fs.push_back(f(xs.back()));
   }
   std::size_t best = 0;
   for (std::size_t k = 1; k < xs.size(); ++k) {
-    if (f(xs[k]) > f(xs[best])) best = k;
+    if (fs[k] > fs[best]) best = k;
   }
   double a = xs[best == 0 ? 0 : best - 1];
   double b = xs[std::min(best + 1, xs.size() - 1)];
@@ -126,10 +128,14 @@ Extremum largest(const F& f, double end) {
   for (int k = 0; k < kGoldenSteps; ++k) {
     const double c = b - ratio * (b - a);
     const double d = a + ratio * (b - a);
-    (f(c) > f(d) ? b : a) = (f(c) > f(d) ? d : c);
+    if (f(c) > f(d)) {
+      b = d;
+    } else {
+      a = c;
+    }
   }
   Extremum e{0.5 * (a + b), f(0.5 * (a + b))};
-  if (f(xs[best]) > e.value) e = {xs[best], f(xs[best])};
+  if (fs[best] > e.value) e = {xs[best], fs[best]};
   return e;
 }
 
