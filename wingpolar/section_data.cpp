@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/command_line.h"
 #include "common/run_error.h"
@@ -137,6 +138,9 @@ std::vector<SectionData> sectionData(
     const WingDescription& wing, const std::vector<std::optional<polar::PolarRequest>>& requests,
     unsigned threads, const SectionCache& cache, SectionReport* report) {
   std::vector<SectionData> data(wing.sections.size());
+  // The polars computed in this run by their request's identity: sections of one profile
+  // at the same Reynolds numbers (a wing of one profile and two sections) share one.
+  std::vector<std::pair<std::string, std::string>> computed;
   for (std::size_t k = 0; k < wing.sections.size(); ++k) {
     const WingSection& s = wing.sections[k];
     if (!requests[k]) {
@@ -152,7 +156,14 @@ std::vector<SectionData> sectionData(
     }
     const bool reused = !csv.empty();
     if (!reused) {
-      csv = polar::polarCsv(request, polar::runPolar(request, threads));
+      const auto same = std::find_if(computed.begin(), computed.end(),
+                                     [&](const auto& c) { return c.first == identity; });
+      if (same != computed.end()) {
+        csv = same->second;
+      } else {
+        csv = polar::polarCsv(request, polar::runPolar(request, threads));
+        computed.emplace_back(identity, csv);
+      }
       if (cache.save) cache.save(k, identity, csv);
     }
     const std::string where = wing.file + ":" + std::to_string(s.line) + ": section " +

@@ -74,10 +74,10 @@ std::vector<std::optional<polar::PolarRequest>> sectionRequests(
 
 // The data of every section of `wing`: polar files as read, profile sections (`requests`
 // as sectionRequests gives them) from the cache when it holds their identity, otherwise
-// computed on `threads` threads (the results do not depend on it) and saved. A computed
-// table keeps the converged points; the others become gaps. Throws common::RunError
-// (exit status 1) when a profile section has fewer than two converged points at one of
-// its Reynolds numbers.
+// computed on `threads` threads (the results do not depend on it; once for sections of
+// the same request) and saved. A computed table keeps the converged points; the others
+// become gaps. Throws common::RunError (exit status 1) when a profile section has fewer
+// than two converged points at one of its Reynolds numbers.
 std::vector<SectionData> sectionData(
     const WingDescription& wing, const std::vector<std::optional<polar::PolarRequest>>& requests,
     unsigned threads, const SectionCache& cache, SectionReport* report = nullptr);
