@@ -1,6 +1,5 @@
 #include "polar/polar_output.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -20,18 +19,11 @@ const char* methodText(Method method) {
 constexpr int kPanelsPerSurface = 40;  // panels 1..40 INTRADORSO, 41..80 EXTRADORSO
 constexpr double kQuarterChord = 0.25;
 
-// The shortest text that reads back as the same float: a value stored by the program
-// is written exactly, without digits it does not hold.
 std::string exact(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return sections::formatShortest(value);
 }
-
 std::string exact(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return sections::formatShortest(value);
 }
 
 // `value` in `decimals` decimals, right-aligned in `width` columns.

@@ -34,4 +34,9 @@ std::vector<std::string_view> splitListItems(std::string_view list);
 // written without a sign.
 std::string formatFixed(double value, int decimals);
 
+// The shortest text that reads back as the same value (std::to_chars): a value stored
+// by the program is written exactly, without digits it does not hold.
+std::string formatShortest(double value);
+std::string formatShortest(float value);
+
 }  // namespace sections

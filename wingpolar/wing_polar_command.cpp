@@ -37,9 +37,7 @@ const char* const kTitle =
     "wing-polar: a wing's polar by the nonlinear lifting line on its sections' polars";
 
 std::string exact(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return sections::formatShortest(value);
 }
 
 // The options as given (CLI11 keeps them as text; they are converted and checked here

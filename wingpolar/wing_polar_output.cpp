@@ -1,7 +1,6 @@
 #include "wingpolar/wing_polar_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -15,9 +14,7 @@ namespace wingpolar {
 namespace {
 
 std::string exact(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return sections::formatShortest(value);
 }
 
 std::string jsonText(std::string_view text) {
