@@ -297,6 +297,17 @@ def _is_whole_text(text):
         return False
 
 
+def _threads(threads):
+    """The threads argument of the tools' calls: 0 (one a core, as the tools' default)
+    for None, else a whole number from 1."""
+    if threads is None:
+        return 0
+    threads = _whole(threads, "--threads")
+    if threads < 1:
+        raise PolarError("--threads: at least 1, not %d" % threads)
+    return threads
+
+
 # The arguments of polar() itself, not taken among **options.
 _REQUEST_KEYS = ("profile", "re", "alpha", "method", "cl", "re_sqrt_cl")
 
@@ -306,12 +317,7 @@ def polar_csv(profile, re=None, alpha=None, method="classic", threads=None, cl=N
     """polar.csv of the request as the polar tool writes it (text), with what the tool
     reports of the profile and the warnings of the runs: (csv, report, messages). See
     polar()."""
-    if threads is None:
-        threads = 0  # one a core, as the tool's default
-    else:
-        threads = _whole(threads, "--threads")
-        if threads < 1:
-            raise PolarError("--threads: at least 1, not %d" % threads)
+    threads = _threads(threads)
     folder = tempfile.mkdtemp(prefix="aerofoil-polar-")
     try:
         source = _profile_argument(profile, options.get("name"), folder)

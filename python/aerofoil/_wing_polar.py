@@ -12,7 +12,7 @@ import os
 import numpy as np
 
 from . import _core
-from ._analysis import PolarError, _angles, _text, _tool_errors, _whole, read_polar_csv
+from ._analysis import _angles, _text, _threads, _tool_errors, _whole, read_polar_csv
 
 __all__ = ["wing_polar", "wing_polar_csv"]
 
@@ -55,12 +55,7 @@ def wing_polar_csv(description, alpha, stations=None, threads=None):
     if stations is None:
         stations = _core.DEFAULT_WING_STATIONS
     stations = _whole(stations, "--stations")
-    if threads is None:
-        threads = 0  # one a core, as the tool's default
-    else:
-        threads = _whole(threads, "--threads")
-        if threads < 1:
-            raise PolarError("--threads: at least 1, not %d" % threads)
+    threads = _threads(threads)
     angles = _angles(alpha)
     if isinstance(description, dict):
         text, path = _toml_text(description), os.path.join(os.getcwd(), _DICT_NAME)
