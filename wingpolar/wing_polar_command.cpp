@@ -242,11 +242,11 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
     common::writeWholeFile(folder / sectionFile(k, ".csv"), csv);
     common::writeWholeFile(folder / sectionFile(k, ".key"), identity + "\n");
   };
-  SectionReport report;
-  const std::vector<SectionData> data =
-      sectionData(wing, requests, static_cast<unsigned>(threads), cache, &report);
-  const WingStations w = wingStations(wing, data, stations);
-  const std::vector<WingPoint> points = solveWingPolar(w, alphas);
+  const WingPolarRun run =
+      runWingPolar(wing, requests, alphas, stations, static_cast<unsigned>(threads), cache);
+  const std::vector<SectionData>& data = run.data;
+  const WingStations& w = run.stations;
+  const std::vector<WingPoint>& points = run.points;
 
   // Span files of an earlier run of this request that no longer converge would mislead.
   for (const std::string& name : ourFilesIn(folder)) {
@@ -283,7 +283,8 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
     }
     out << "\n";
   }
-  out << "section polars: " << report.computed << " computed, " << report.reused << " reused\n";
+  out << "section polars: " << run.report.computed << " computed, " << run.report.reused
+      << " reused\n";
   out << "wrote " << (folder / kWingPolarCsv).string() << ", " << kWingPolarJsonl << " and "
       << spans << " span file(s)\n";
   if (converged == 0) throw common::RunError("no angle converged", kRefused);
@@ -305,15 +306,22 @@ void checkWingPolarOptions(const std::vector<double>& alphas, int stations) {
   }
 }
 
-WingPolarRun runWingPolar(const WingDescription& wing, const std::vector<double>& alphas,
-                          int stations, unsigned threads, const SectionCache& cache) {
-  checkWingPolarOptions(alphas, stations);
+WingPolarRun runWingPolar(const WingDescription& wing,
+                          const std::vector<std::optional<polar::PolarRequest>>& requests,
+                          const std::vector<double>& alphas, int stations, unsigned threads,
+                          const SectionCache& cache) {
   WingPolarRun run;
   run.wing = wing;
-  run.data = sectionData(wing, sectionRequests(wing, alphas), threads, cache, &run.report);
+  run.data = sectionData(wing, requests, threads, cache, &run.report);
   run.stations = wingStations(wing, run.data, stations);
   run.points = solveWingPolar(run.stations, alphas);
   return run;
+}
+
+WingPolarRun runWingPolar(const WingDescription& wing, const std::vector<double>& alphas,
+                          int stations, unsigned threads, const SectionCache& cache) {
+  checkWingPolarOptions(alphas, stations);
+  return runWingPolar(wing, sectionRequests(wing, alphas), alphas, stations, threads, cache);
 }
 
 bool isWingPolarFileName(std::string_view name) {

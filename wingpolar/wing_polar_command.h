@@ -34,6 +34,12 @@ void checkWingPolarOptions(const std::vector<double>& alphas, int stations);
 // for a profile that cannot be used (see sectionRequests, sectionData).
 WingPolarRun runWingPolar(const WingDescription& wing, const std::vector<double>& alphas,
                           int stations, unsigned threads, const SectionCache& cache = {});
+// The same with the sections' requests as sectionRequests(wing, alphas) gives them, for
+// `alphas` and `stations` that checkWingPolarOptions has passed.
+WingPolarRun runWingPolar(const WingDescription& wing,
+                          const std::vector<std::optional<polar::PolarRequest>>& requests,
+                          const std::vector<double>& alphas, int stations, unsigned threads,
+                          const SectionCache& cache);
 
 // Runs `wing-polar` with `args` (without the program name). The summary goes to `out`,
 // per-angle messages and errors to `err`. Returns the exit status: 0 done (angles that
