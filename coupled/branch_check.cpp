@@ -12,8 +12,6 @@ namespace coupled {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
-
 using Value = double PointResult::*;
 
 // The trend a point off it is judged by: the point before the step and the slope there.

@@ -12,8 +12,7 @@ namespace coupled {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
-constexpr double kSeedStep = 1.0 * kDegree;           // see ChainPass::seeded
+constexpr double kSeedStep = 1.0 * kDegree;  // see ChainPass::seeded
 constexpr int kSeedStarts = 6;  // starts from scratch tried for a seed: 0..5 deg, see seedStarts
 constexpr int kSeedStartsBehind = 3;  // then 1..3 deg on the other side of 0, see seedStarts
 constexpr double kReynoldsStep = 1.4142135623730951;  // sqrt 2; see ChainPass::walkedDown

@@ -12,7 +12,6 @@ namespace coupled {
 
 namespace {
 
-constexpr double kDegree = std::numbers::pi / 180.0;  // [rad]
 // dCL/dalpha of thin-airfoil theory, 2 pi per radian [1/deg]: the first step's slope
 // before two converged points give one, and the measure of a lift curve that bends.
 constexpr double kThinAirfoilSlope = 2.0 * std::numbers::pi * kDegree;
