@@ -221,6 +221,19 @@ void ChainPass::backFill(std::size_t i, double alpha) {
 // A chain in which no point converges is run again with the seed's continuation in the
 // Reynolds number for its first point: only then, so that every chain that converges
 // somewhere keeps the solutions it reaches without it.
+ZeroSplit splitAtZero(std::vector<std::size_t> run, const std::vector<double>& alphas) {
+  ZeroSplit split{std::move(run), 0};
+  std::vector<std::size_t>& order = split.order;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return alphas[a] < alphas[b]; });
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    const double d = std::abs(alphas[order[i]]);
+    const double best = std::abs(alphas[order[split.start]]);
+    if (d < best || (d == best && order[i] < order[split.start])) split.start = i;
+  }
+  return split;
+}
+
 void runChain(const AirfoilGeometry& geometry, const CoupledOptions& options,
               const std::vector<double>& reynolds, const std::vector<double>& alphas,
               const Chain& chain, std::vector<PointResult>& results) {

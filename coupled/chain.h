@@ -23,6 +23,15 @@ struct Chain {
   std::vector<std::size_t> barriers;
 };
 
+// The angles `run` (indices into `alphas` [deg]) sorted, the sort stable, and the position
+// in `order` of the angle nearest 0 deg (the first such of `run` when two are equally
+// near): a chain goes up from `start`, the other down from the angle before it.
+struct ZeroSplit {
+  std::vector<std::size_t> order;
+  std::size_t start = 0;
+};
+ZeroSplit splitAtZero(std::vector<std::size_t> run, const std::vector<double>& alphas);
+
 // Solves `chain` and stores the result of each of its points (but the replayed ones) at
 // results[chain.re * alphas.size() + a] for alphas[a] [deg], its alpha set and sanitised.
 // Writes no other element of `results`, so chains may run at once on other threads.

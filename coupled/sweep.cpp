@@ -60,15 +60,7 @@ Plan planOf(std::size_t reCount, const std::vector<double>& alphas) {
   const std::vector<std::vector<std::size_t>> runs = monotonicRuns(alphas);
   if (runs.empty()) return plan;
   // The first run, sorted, is split at the angle nearest 0 deg.
-  std::vector<std::size_t> order = runs.front();
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return alphas[a] < alphas[b]; });
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const double d = std::abs(alphas[order[i]]);
-    const double best = std::abs(alphas[order[start]]);
-    if (d < best || (d == best && order[i] < order[start])) start = i;
-  }
+  const auto [order, start] = splitAtZero(runs.front(), alphas);
   Chain up;
   for (std::size_t i = start; i < order.size(); ++i) up.alphas.push_back(order[i]);
   Chain down;

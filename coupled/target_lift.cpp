@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "common/run_error.h"
+#include "coupled/chain.h"
 #include "coupled/operating_walker.h"
 #include "coupled/sweep.h"
 
@@ -55,16 +57,9 @@ std::vector<OperatingResult> runFixedLoading(const AirfoilGeometry& geometry,
   if (alphas.empty()) return results;
   // The chains of coupled/sweep.h: from the angle nearest 0 deg (the first such of the
   // request) up, then from the next lower angle down.
-  std::vector<std::size_t> order(alphas.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return alphas[a] < alphas[b]; });
-  std::size_t start = 0;
-  for (std::size_t i = 1; i < order.size(); ++i) {
-    const double dist = std::abs(alphas[order[i]]);
-    const double best = std::abs(alphas[order[start]]);
-    if (dist < best || (dist == best && order[i] < order[start])) start = i;
-  }
+  std::vector<std::size_t> all(alphas.size());
+  for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+  const auto [order, start] = splitAtZero(std::move(all), alphas);
   const ReynoldsLaw law{value, true};
   OperatingWalker up(geometry, options, law);
   for (std::size_t i = start; i < order.size(); ++i) results[order[i]] = up.angle(alphas[order[i]]);
