@@ -19,22 +19,6 @@ struct Plan {
   std::vector<Lane> lanes;    // of one Reynolds number
 };
 
-void checkOptions(const CoupledOptions& o, const std::vector<double>& reynolds,
-                  const std::vector<double>& alphas) {
-  if (!(o.mach >= 0.0 && o.mach < kMaxMach))
-    throw common::RunError("coupled: Mach number must lie in [0, 0.99)");
-  if (!(o.ncrit > 0.0 && std::isfinite(o.ncrit)))
-    throw common::RunError("coupled: Ncrit must be positive");
-  for (const auto& x : {o.xtrUpper, o.xtrLower})
-    if (x && !(*x >= 0.0 && *x <= 100.0))
-      throw common::RunError("coupled: forced transition must lie in [0, 100] % chord");
-  for (double re : reynolds)
-    if (!(re > 0.0 && std::isfinite(re)))
-      throw common::RunError("coupled: Reynolds numbers must be positive");
-  for (double a : alphas)
-    if (!std::isfinite(a)) throw common::RunError("coupled: angles must be finite");
-}
-
 // The request's angles cut into monotonic runs, in the request's order: a run goes on
 // while the angles keep the direction of its first step; an angle equal to the one before
 // stays in its run.
@@ -130,11 +114,27 @@ void runChains(const AirfoilGeometry& geometry, const CoupledOptions& options,
 
 }  // namespace
 
+void checkSweepRequest(const CoupledOptions& o, const std::vector<double>& reynolds,
+                       const std::vector<double>& alphas) {
+  if (!(o.mach >= 0.0 && o.mach < kMaxMach))
+    throw common::RunError("coupled: Mach number must lie in [0, 0.99)");
+  if (!(o.ncrit > 0.0 && std::isfinite(o.ncrit)))
+    throw common::RunError("coupled: Ncrit must be positive");
+  for (const auto& x : {o.xtrUpper, o.xtrLower})
+    if (x && !(*x >= 0.0 && *x <= 100.0))
+      throw common::RunError("coupled: forced transition must lie in [0, 100] % chord");
+  for (double re : reynolds)
+    if (!(re > 0.0 && std::isfinite(re)))
+      throw common::RunError("coupled: Reynolds numbers must be positive");
+  for (double a : alphas)
+    if (!std::isfinite(a)) throw common::RunError("coupled: angles must be finite");
+}
+
 std::vector<PointResult> runSweep(const AirfoilGeometry& geometry, const CoupledOptions& options,
                                   const std::vector<double>& reynolds,
                                   const std::vector<double>& alphas, unsigned threads,
                                   std::vector<BranchCheck>* checks) {
-  checkOptions(options, reynolds, alphas);
+  checkSweepRequest(options, reynolds, alphas);
   std::vector<PointResult> results(reynolds.size() * alphas.size());
   const Plan plan = planOf(reynolds.size(), alphas);
   runChains(geometry, options, reynolds, alphas, plan.chains, threads, results);

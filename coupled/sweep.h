@@ -79,6 +79,11 @@ constexpr double kOffTrendMoment = 0.05;
 // more than this; starts from different sides that reach the same branch agree to 1e-3.
 constexpr double kSameBranchLift = 0.01;
 
+// Throws common::RunError, as runSweep does, for the options, Reynolds numbers or angles
+// runSweep refuses (see below); solves nothing.
+void checkSweepRequest(const CoupledOptions& options, const std::vector<double>& reynolds,
+                       const std::vector<double>& alphas);
+
 // Results in the request's order: index r * alphas.size() + a for reynolds[r], alphas[a]
 // [deg]. threads: at least 1 (0 is taken as 1). Throws common::RunError for a contour the
 // repanelling refuses, a Mach number outside [0, kMaxMach), an Ncrit that is not positive,

@@ -12,15 +12,6 @@
 
 namespace coupled {
 
-namespace {
-
-// Checks the options as runSweep does (its rules and messages, no point solved).
-void checkRequest(const AirfoilGeometry& geometry, const CoupledOptions& options, double value) {
-  runSweep(geometry, options, {value}, {}, 1);
-}
-
-}  // namespace
-
 double reynoldsOf(const ReynoldsLaw& law, double CL) {
   if (!law.fixedLoading) return law.value;
   const double lift = std::isfinite(CL) ? std::max(CL, kMinLoadingLift) : kMinLoadingLift;
@@ -39,7 +30,7 @@ std::string extremeLiftWarning(const OperatingResult& result) {
 std::vector<OperatingResult> runTargetLift(const AirfoilGeometry& geometry,
                                            const CoupledOptions& options, const ReynoldsLaw& law,
                                            const std::vector<double>& targets) {
-  checkRequest(geometry, options, law.value);
+  checkSweepRequest(options, {law.value}, {});
   for (double T : targets)
     if (!std::isfinite(T)) throw common::RunError("coupled: target lifts must be finite");
   OperatingWalker walker(geometry, options, law);
@@ -51,8 +42,7 @@ std::vector<OperatingResult> runTargetLift(const AirfoilGeometry& geometry,
 std::vector<OperatingResult> runFixedLoading(const AirfoilGeometry& geometry,
                                              const CoupledOptions& options, double value,
                                              const std::vector<double>& alphas) {
-  checkRequest(geometry, options, value);
-  runSweep(geometry, options, {}, alphas, 1);  // the angles' checks, nothing solved
+  checkSweepRequest(options, {value}, alphas);
   std::vector<OperatingResult> results(alphas.size());
   if (alphas.empty()) return results;
   // The chains of coupled/sweep.h: from the angle nearest 0 deg (the first such of the
