@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace coupled {
@@ -64,7 +63,7 @@ class ChainPass {
   bool run();
 
  private:
-  double radians(std::size_t a) const { return alphas_[a] * std::numbers::pi / 180.0; }
+  double radians(std::size_t a) const { return radiansOf(alphas_[a]); }
   // Stores the result of chain position i (not when it is replayed).
   void store(std::size_t i, PointResult r);
   // The result r of a warm step to `to` [rad] from the converged `from`; when it failed,

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "coupled/panel_method.h"
 
@@ -107,7 +106,7 @@ double transitionX(const ResultInputs& in, const Surface& s) {
 
 PointResult collectResults(const ResultInputs& in, double alpha, double re) {
   PointResult r;
-  r.alpha = alpha * 180.0 / std::numbers::pi;
+  r.alpha = degreesOf(alpha);
   r.re = re;
   pressures(in, alpha, r);
   distribution(in, in.st.upper, false, re, r.upper);

@@ -4,6 +4,7 @@
 // surfaces and the wake, friction drag by the skin-friction integral, total drag by
 // Squire & Young (ARC R&M 1838) at the wake's end, and the transition points.
 
+#include <numbers>
 #include <optional>
 #include <span>
 #include <vector>
@@ -14,6 +15,17 @@
 #include "coupled/wake.h"
 
 namespace coupled {
+
+// Angles: a PointResult's alpha is in degrees, ViscousSolver::solve takes radians. One
+// degree [rad]; alpha * kDegree may differ in the last bit from radiansOf(alpha), and each
+// caller keeps the form its results were made with.
+inline constexpr double kDegree = std::numbers::pi / 180.0;
+inline double radiansOf(double degrees) {
+  return degrees * std::numbers::pi / 180.0;
+}
+inline double degreesOf(double radians) {
+  return radians * 180.0 / std::numbers::pi;
+}
 
 // Outcome of one point.
 enum class PointStatus {

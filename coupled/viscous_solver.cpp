@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "coupled/layer_assembly.h"
 #include "coupled/newton_update.h"
@@ -176,7 +175,7 @@ bool ViscousSolver::supersonic(const std::vector<double>& q) const {
 PointResult ViscousSolver::solve(double alpha, double re, bool warm) {
   if (!start(alpha, re, warm)) {
     PointResult result;
-    result.alpha = alpha * 180.0 / std::numbers::pi;
+    result.alpha = degreesOf(alpha);
     result.re = re;
     // A point whose iteration breaks down reports supersonic flow when its inviscid flow
     // is already supersonic.
@@ -269,7 +268,7 @@ PointResult ViscousSolver::finish(double alpha, double re, int iterations, doubl
   const double residual = std::isfinite(rms) ? rms : 1.0;
   if (!finiteState(st_)) {
     PointResult result;
-    result.alpha = alpha * 180.0 / std::numbers::pi;
+    result.alpha = degreesOf(alpha);
     result.re = re;
     result.iterations = iterations;
     result.status = supersonic(st_.qInv) ? PointStatus::kSupersonic : PointStatus::kFailed;
@@ -374,7 +373,7 @@ PointResult analysePoint(const std::vector<double>& x, const std::vector<double>
   PanelOptions po;
   po.panels = options.panels;
   ViscousSolver solver(repanel(x, y, po), options);
-  return solver.solve(alphaDeg * std::numbers::pi / 180.0, re, false);
+  return solver.solve(radiansOf(alphaDeg), re, false);
 }
 
 }  // namespace coupled

@@ -9,7 +9,6 @@
 // boundary-layer residuals of all nodes, with Ue substituted, form one nonlinear system
 // solved by Newton's method; see viscous_solver.cpp for the elimination.
 
-#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -25,11 +24,6 @@
 #include "coupled/wake.h"
 
 namespace coupled {
-
-// One degree [rad], for the drivers that take angles in degrees and solve() in radians.
-// (alpha * kDegree may differ in the last bit from alpha * pi / 180, which some callers
-// keep.)
-inline constexpr double kDegree = std::numbers::pi / 180.0;
 
 constexpr int kMaxNewtonIterations = 50;
 // Convergence: RMS over all nodes of the relative Newton changes of theta and M and of
