@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "coupled/sweep.h"
 #include "tests/coupled/profiles.h"
@@ -15,14 +14,13 @@
 namespace {
 
 using coupled::CoupledOptions;
+using coupled::kDegree;
 using coupled::PointResult;
 using coupled::PointStatus;
 using coupled_test::Contour;
 using coupled_test::databaseContour;
 using coupled_test::databaseGeometry;
 using coupled_test::importedGeometry;
-
-constexpr double kDeg = std::numbers::pi / 180.0;  // [rad]
 
 PointResult solve(const Contour& c, double alphaDeg, double re, const CoupledOptions& o = {}) {
   return coupled::analysePoint(c.x, c.y, alphaDeg, re, o);
@@ -116,11 +114,11 @@ TEST(CoupledSolver, WarmStartSkipsAFailedPoint) {
   const coupled::AirfoilGeometry g = databaseGeometry("n0012.dat");
   coupled::ViscousSolver direct(g, {});
   coupled::ViscousSolver detour(g, {});
-  ASSERT_EQ(direct.solve(2.0 * kDeg, 1.0e6, false).status, PointStatus::kConverged);
-  ASSERT_EQ(detour.solve(2.0 * kDeg, 1.0e6, false).status, PointStatus::kConverged);
-  EXPECT_NE(detour.solve(60.0 * kDeg, 1.0e6, true).status, PointStatus::kConverged);
-  const PointResult a = direct.solve(3.0 * kDeg, 1.0e6, true);
-  const PointResult b = detour.solve(3.0 * kDeg, 1.0e6, true);
+  ASSERT_EQ(direct.solve(2.0 * kDegree, 1.0e6, false).status, PointStatus::kConverged);
+  ASSERT_EQ(detour.solve(2.0 * kDegree, 1.0e6, false).status, PointStatus::kConverged);
+  EXPECT_NE(detour.solve(60.0 * kDegree, 1.0e6, true).status, PointStatus::kConverged);
+  const PointResult a = direct.solve(3.0 * kDegree, 1.0e6, true);
+  const PointResult b = detour.solve(3.0 * kDegree, 1.0e6, true);
   ASSERT_EQ(a.status, PointStatus::kConverged);
   EXPECT_EQ(b.status, a.status);
   EXPECT_EQ(b.iterations, a.iterations);
@@ -148,10 +146,10 @@ TEST(CoupledSolver, WarmStartsEndWhereAStartFromScratchEnds) {
     options.closures = coupled::ClosureSet::kDrela1989;  // the closures the cases were found with
     const coupled::AirfoilGeometry geometry = importedGeometry(k.airfoil);
     const PointResult cold =
-        coupled::ViscousSolver(geometry, options).solve(k.toDeg * kDeg, k.re, false);
+        coupled::ViscousSolver(geometry, options).solve(k.toDeg * kDegree, k.re, false);
     coupled::ViscousSolver chain(geometry, options);
-    ASSERT_EQ(chain.solve(k.fromDeg * kDeg, k.re, false).status, PointStatus::kConverged);
-    const PointResult warm = chain.solve(k.toDeg * kDeg, k.re, true);
+    ASSERT_EQ(chain.solve(k.fromDeg * kDegree, k.re, false).status, PointStatus::kConverged);
+    const PointResult warm = chain.solve(k.toDeg * kDegree, k.re, true);
     ASSERT_EQ(cold.status, PointStatus::kConverged);
     ASSERT_EQ(warm.status, PointStatus::kConverged);
     EXPECT_NEAR(warm.xtrLower, cold.xtrLower, 0.02);
