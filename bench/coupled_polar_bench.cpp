@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coupled/sweep.h"
@@ -34,15 +35,27 @@ std::string readText(const std::filesystem::path& path) {
 const std::filesystem::path kSection =
     std::filesystem::path(AERO_SOURCE_DIR) / "tests/sections/data/n0012.dat";
 
-void BM_CoupledPolar19Angles(benchmark::State& state) {
+// The section's contour as x and y.
+std::pair<std::vector<double>, std::vector<double>> sectionContour() {
   const sections::ForeignContour c = sections::parseForeignContour(readText(kSection));
   std::vector<double> x, y;
   for (const auto& p : c.points) {
     x.push_back(p.x);
     y.push_back(p.y);
   }
+  return {x, y};
+}
+
+// The polar's angles: kAngles from kFirstAngle in 1 deg steps [deg].
+std::vector<double> polarAngles() {
   std::vector<double> alphas;
   for (int k = 0; k < kAngles; ++k) alphas.push_back(kFirstAngle + k);
+  return alphas;
+}
+
+void BM_CoupledPolar19Angles(benchmark::State& state) {
+  const auto [x, y] = sectionContour();
+  const std::vector<double> alphas = polarAngles();
   int converged = 0;
   double seconds = 0.0;  // wall time of all iterations
   for (auto _ : state) {
@@ -62,14 +75,8 @@ BENCHMARK(BM_CoupledPolar19Angles)->Unit(benchmark::kMillisecond)->UseRealTime()
 // The same polar at Re 1e6 with the fewest, the default and the most panels --panels
 // allows (docs/polar.md has what the count does to CL and CD).
 void BM_CoupledPolarPanels(benchmark::State& state) {
-  const sections::ForeignContour c = sections::parseForeignContour(readText(kSection));
-  std::vector<double> x, y;
-  for (const auto& p : c.points) {
-    x.push_back(p.x);
-    y.push_back(p.y);
-  }
-  std::vector<double> alphas;
-  for (int k = 0; k < kAngles; ++k) alphas.push_back(kFirstAngle + k);
+  const auto [x, y] = sectionContour();
+  const std::vector<double> alphas = polarAngles();
   coupled::CoupledOptions options;
   options.panels = static_cast<int>(state.range(0));
   int converged = 0;
