@@ -37,4 +37,8 @@ void writeWholeFile(const std::filesystem::path& path, const std::string& text);
 // LF counts. The views point into `text`.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// `text` (UTF-8) as a JSON string: in quotes, with quotes, backslashes and control
+// characters escaped.
+std::string jsonString(std::string_view text);
+
 }  // namespace common

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/text_files.h"
 #include "common/version.h"
 #include "polar/point_warnings.h"
 #include "sections/number_text.h"
@@ -62,20 +63,7 @@ std::string csvText(std::string_view latin1) {
 }
 
 std::string jsonText(std::string_view latin1) {
-  std::string text = "\"";
-  for (char c : utf8(latin1)) {
-    if (c == '"' || c == '\\') {
-      text += '\\';
-      text += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      text += escape;
-    } else {
-      text += c;
-    }
-  }
-  return text + "\"";
+  return common::jsonString(utf8(latin1));
 }
 
 const char* sourceName(sections::ProfileSource source) {

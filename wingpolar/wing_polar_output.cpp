@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/text_files.h"
 #include "common/version.h"
 #include "polar/polar_output.h"
 #include "sections/number_text.h"
@@ -17,21 +18,9 @@ std::string exact(double value) {
   return sections::formatShortest(value);
 }
 
+// The texts of a wing run come from its description (TOML: UTF-8) or are the program's own.
 std::string jsonText(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  return common::jsonString(text);
 }
 
 struct Field {
