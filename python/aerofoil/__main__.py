@@ -21,13 +21,15 @@ def _sweep_parser():
         description="Polars of many profiles, one task per profile and Reynolds number, "
         "kept in FOLDER (a rerun of the same command computes only what is missing).",
         epilog="Any other --option VALUE goes to the polar tool for every point "
-        "(e.g. --transition 2 --xtr-upper 30, --points 50).")
+        "(e.g. --transition 2 --xtr-upper 30, --points 50; with --method coupled "
+        "--cl LIST, --re-sqrt-cl LIST, --flap XH,YH,DEG).")
     parser.add_argument("profiles", nargs="+", metavar="PROFILE",
                         help="profile file (coordinate, Selig or Lednicer) or NACA designation")
-    parser.add_argument("--re", required=True, help="Reynolds numbers, e.g. 1e6,3e6")
-    parser.add_argument("--alpha", required=True,
+    parser.add_argument("--re", help="Reynolds numbers, e.g. 1e6,3e6 (or, coupled, "
+                        "--re-sqrt-cl LIST in its place)")
+    parser.add_argument("--alpha",
                         help="angles [deg]: first:last:step (e.g. -4:12:1), a,b,c, "
-                        "or a list of both")
+                        "or a list of both (or, coupled, --cl LIST in its place)")
     parser.add_argument("-o", "--out", required=True, metavar="FOLDER",
                         help="folder of the chunk files, the manifest and sweep.csv")
     parser.add_argument("--method", default="classic", help="analysis method (default classic)")

@@ -281,6 +281,15 @@ def _flap_text(flap):
     return ",".join(str(v) for v in (xh, yh, deg))
 
 
+def _option_text(key, value):
+    """An option of polar() (by its Python name) as the text of the command's option:
+    what a sweep's manifest records and its chunks carry. polar() reads the text as it
+    reads the value."""
+    if key == "flap":
+        return _flap_text(value)
+    return _list_text(value)
+
+
 def _pair(value, option):
     """A (value, blend) option as two floats."""
     numbers = _numbers(value, option)

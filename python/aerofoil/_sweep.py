@@ -27,8 +27,9 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._analysis import (PolarError, Profile, ProfileFile, _angles, _list_text, _polar_options,
-                        _text, polar_csv, profile as _load_profile, read_polar_csv)
+from ._analysis import (PolarError, Profile, ProfileFile, _angles, _list_text, _numbers,
+                        _option_text, _polar_options, _text, polar_csv,
+                        profile as _load_profile, read_polar_csv)
 
 __all__ = ["SweepError", "sweep", "MANIFEST_NAME"]
 
@@ -48,11 +49,12 @@ def _chunk_name(p, r):
     return "chunk-p%05d-r%03d.csv" % (p, r)
 
 
-def _run_chunk(payload, re_text, angles, method, threads, options):
+def _run_chunk(payload, request, threads, options):
     """One chunk on whichever process runs it: ("ok", polar.csv text) or, for a request
-    the tool refuses, ("refused", message), which no retry would change."""
+    the tool refuses, ("refused", message), which no retry would change. `request` holds
+    polar_csv's method, re, alpha, cl and re_sqrt_cl of the chunk."""
     try:
-        text, _, _ = polar_csv(payload, re_text, angles, method, threads, **options)
+        text, _, _ = polar_csv(payload, threads=threads, **request, **options)
     except PolarError as error:
         return ("refused", str(error))
     return ("ok", text)
@@ -123,12 +125,36 @@ def _check_folder(folder, manifest):
     return {n for n in names if _CHUNK.match(n)}
 
 
-def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, scheduler=None,
-          security=None, retries=3, threads=None, progress=None, **options):
+def _value_texts(values, option):
+    """Each number of a list option (re, re_sqrt_cl) as its own text, in order: a list
+    text is split as given (polar() reads each item), numbers are read as polar() reads
+    them and written back exactly."""
+    if isinstance(values, str):
+        return [t.strip() for t in values.split(",") if t.strip()]
+    return [_text(v) for v in _numbers(values, option)]
+
+
+def _check_chunk(request, options):
+    """The command's checks of one chunk's request, refusals as SweepError with its
+    message. Reads no profile."""
+    try:
+        _core.check_polar_options(_polar_options("profile", request["re"], request["alpha"],
+                                                 request["method"], options, request["cl"],
+                                                 request["re_sqrt_cl"]))
+    except (_core.RunError, PolarError) as error:
+        raise SweepError(str(error)) from None
+
+
+def sweep(profiles, re=None, alpha=None, method="classic", client=None, out=None, *, cl=None,
+          re_sqrt_cl=None, scheduler=None, security=None, retries=3, threads=None,
+          progress=None, **options):
     """The polars of `profiles` over `re` and `alpha`, one chunk per (profile, Re).
 
     profiles: paths of profile files, NACA designations or Profile objects.
-    re, alpha, method, **options: as for aerofoil.polar, the same for every profile.
+    re, alpha, method, cl, re_sqrt_cl, **options: as for aerofoil.polar, the same for
+    every profile (cl in place of alpha, re_sqrt_cl in place of re, flap=(xh, yh, deg),
+    with method="coupled"); a fixed-loading sweep has a chunk per profile and
+    Re*sqrt(CL).
     client: a dask.distributed.Client whose workers compute the chunks. Without one,
     `scheduler` (an address such as "tls://10.0.0.5:8786") with `security` (a
     distributed.Security) makes a client for this call; without either, the chunks run
@@ -141,9 +167,11 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     progress: called as progress(done, total) in chunks, done counting chunks found.
 
     Returns every point as one DataFrame: the polar.csv columns and `source`, the
-    profile argument as given; profiles in the given order, then Reynolds numbers, then
-    angles. .attrs["computed_chunks"] and .attrs["computed_points"] say how much of it
-    this call computed.
+    profile argument as given; profiles in the given order, then Reynolds numbers (or
+    Re*sqrt(CL)), then angles (or lifts). .attrs["computed_chunks"] and
+    .attrs["computed_points"] say how much of it this call computed.
+
+    Raises SweepError, with aerofoil.polar's message, for a request polar() refuses.
     """
     if out is None:
         raise TypeError("sweep() needs out=FOLDER for its chunk files")
@@ -151,25 +179,32 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
         else [profiles]
     if not profiles:
         raise SweepError("no profile to sweep")
-    reynolds = [_text(v) for v in np.atleast_1d(np.asarray(re, dtype=float)).tolist()] \
-        if not isinstance(re, str) else [t.strip() for t in re.split(",") if t.strip()]
-    if not reynolds:
-        raise SweepError("re: at least one Reynolds number is needed")
-    alpha_text = _list_text(alpha)
     try:
-        angles = _angles(alpha)
+        option_texts = {k: _option_text(k, v) if not isinstance(v, bool) else v
+                        for k, v in sorted(options.items()) if v is not None}
+        reynolds = None if re is None else _value_texts(re, "--re")
+        loadings = None if re_sqrt_cl is None else _value_texts(re_sqrt_cl, "--re-sqrt-cl")
+        angles = None if alpha is None else _angles(alpha)
+        lifts = None if cl is None else _angles(cl)
     except PolarError as error:
         raise SweepError(str(error)) from None
-    option_texts = {k: _list_text(v) if not isinstance(v, bool) else v
-                    for k, v in sorted(options.items()) if v is not None}
 
-    # The command's checks of every chunk's options, before any profile is read.
-    for value in reynolds:
-        try:
-            _core.check_polar_options(_polar_options("profile", value, angles, method,
-                                                     option_texts))
-        except (_core.RunError, PolarError) as error:
-            raise SweepError(str(error)) from None
+    # A chunk per value of the outer list, Reynolds numbers or Re*sqrt(CL), each with
+    # the whole inner list, angles or lifts: the command computes each Reynolds number
+    # (each loading) of a request on its own, so the chunks are the polars of the whole.
+    loading = loadings is not None
+    groups = loadings if loading else reynolds
+    base = {"method": method, "alpha": angles, "cl": lifts}
+    if groups is None:  # neither: refused by the command's check, with its message
+        _check_chunk(dict(base, re=None, re_sqrt_cl=None), option_texts)
+    if not groups:
+        raise SweepError("re_sqrt_cl: at least one value is needed" if loading
+                         else "re: at least one Reynolds number is needed")
+    requests = [dict(base, re=reynolds if loading else value,
+                     re_sqrt_cl=[value] if loading else None) for value in groups]
+    # The command's checks of every chunk's request, before any profile is read.
+    for request in requests:
+        _check_chunk(request, option_texts)
 
     payloads, sources, manifest_profiles = [], [], []
     for source in profiles:
@@ -181,13 +216,19 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
         sources.append(given)
         manifest_profiles.append({"source": given, "sha256": digest})
     manifest = {"format": _FORMAT, "version": _core.version(), "method": method,
-                "profiles": manifest_profiles, "re": reynolds, "alpha": alpha_text,
-                "options": option_texts}
+                "profiles": manifest_profiles}
+    manifest["re_sqrt_cl" if loading else "re"] = groups
+    if lifts is not None:
+        manifest["cl"] = _list_text(cl)
+    else:
+        manifest["alpha"] = _list_text(alpha)
+    manifest["options"] = option_texts
+    group_label = "Re*sqrt(CL)" if loading else "Re"
 
     folder = os.fspath(out)
     os.makedirs(folder, exist_ok=True)
     done = _check_folder(folder, manifest)
-    chunks = [(p, r) for p in range(len(payloads)) for r in range(len(reynolds))]
+    chunks = [(p, r) for p in range(len(payloads)) for r in range(len(groups))]
     missing = [(p, r) for p, r in chunks if _chunk_name(p, r) not in done]
     total = len(chunks)
     finished = total - len(missing)
@@ -199,7 +240,7 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
         nonlocal finished
         status, text = result
         if status != "ok":
-            raise SweepError("%s at Re %s: %s" % (sources[p], reynolds[r], text))
+            raise SweepError("%s at %s %s: %s" % (sources[p], group_label, groups[r], text))
         if not os.path.exists(os.path.join(folder, MANIFEST_NAME)):
             _write_whole(folder, MANIFEST_NAME, json.dumps(manifest, indent=1) + "\n")
         _write_whole(folder, _chunk_name(p, r), text)
@@ -219,10 +260,9 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     try:
         if missing and client is None:
             for p, r in missing:
-                keep(p, r, _run_chunk(payloads[p], reynolds[r], angles, method, threads,
-                                      option_texts))
+                keep(p, r, _run_chunk(payloads[p], requests[r], threads, option_texts))
         elif missing:
-            _run_on_cluster(client, missing, payloads, reynolds, angles, method,
+            _run_on_cluster(client, missing, payloads, requests,
                             1 if threads is None else threads, option_texts, manifest,
                             retries, keep)
     finally:
@@ -240,15 +280,15 @@ def sweep(profiles, re, alpha, method="classic", client=None, out=None, *, sched
     return result
 
 
-def _run_on_cluster(client, missing, payloads, reynolds, angles, method, threads,
-                    options, manifest, retries, keep):
+def _run_on_cluster(client, missing, payloads, requests, threads, options, manifest, retries,
+                    keep):
     from distributed import as_completed
 
     digest = hashlib.sha256(json.dumps(manifest, sort_keys=True).encode()).hexdigest()[:16]
     futures = {}
     for p, r in missing:
-        future = client.submit(_run_chunk, payloads[p], reynolds[r], angles, method,
-                               threads, options, key="aerofoil-%s-p%d-r%d" % (digest, p, r),
+        future = client.submit(_run_chunk, payloads[p], requests[r], threads, options,
+                               key="aerofoil-%s-p%d-r%d" % (digest, p, r),
                                retries=retries, pure=False)
         futures[future] = (p, r)
     try:

@@ -117,3 +117,65 @@ def test_the_command_line_resumes_and_refuses_like_the_call(tmp_path):
     refused = command("naca0012", "--re", "1e6", "--alpha", "0", "--transition", "2", "-o",
                       str(tmp_path / "refused"))
     assert refused.returncode == 1 and "needs --xtr-upper" in refused.stderr
+    # The coupled method's lifts, fixed loading and flap in place of --alpha and --re.
+    coupled = command("naca2412", "--re-sqrt-cl", "3e5", "--cl", "0.3,0.6", "--method",
+                      "coupled", "--flap", "0.75,mid,10", "-o", str(tmp_path / "coupled"))
+    assert coupled.returncode == 0 and "2 points of 1 profile(s)" in coupled.stdout, \
+        coupled.stderr
+    neither = command("naca0012", "--alpha", "0", "-o", str(tmp_path / "neither"))
+    assert neither.returncode == 1 and "--re is required" in neither.stderr
+
+
+# Requests of the coupled method's own options, each swept in more than one chunk where
+# the option is the outer list (two loadings) or shapes every chunk (lifts, a flap).
+COUPLED_SWEEPS = {
+    "cl": dict(re=[1e6, 3e6], cl=[0.3, 0.6]),
+    "re_sqrt_cl": dict(re_sqrt_cl=[3e5, 5e5], alpha=[0, 4]),
+    "both": dict(re_sqrt_cl="3e5,5e5", cl="0.3:0.6:0.3"),
+    "flap": dict(re=[1e6, 3e6], alpha=[0, 4], flap=(0.75, "mid", 10)),
+}
+CHANGED = {"cl": dict(cl=[0.3, 0.7]), "re_sqrt_cl": dict(re_sqrt_cl=[3e5, 6e5]),
+           "both": dict(cl="0.3:0.9:0.3"), "flap": dict(flap=(0.75, "mid", 5))}
+
+
+@pytest.mark.parametrize("case", list(COUPLED_SWEEPS))
+def test_coupled_options_sweep_to_the_polar_of_the_same_request(tmp_path, case):
+    request = dict(COUPLED_SWEEPS[case], method="coupled")
+    out = tmp_path / "sweep"
+    table = aerofoil.sweep(PROFILES, out=out, **request)
+    parts = []
+    for source in PROFILES:
+        part = aerofoil.polar(source, **request)
+        part["source"] = source
+        parts.append(part)
+    pd.testing.assert_frame_equal(table, pd.concat(parts, ignore_index=True), check_exact=True)
+    assert len(chunk_files(out)) == 4
+    # The manifest holds the option: the same request resumes, another one is refused.
+    assert aerofoil.sweep(PROFILES, out=out, **request).attrs["computed_points"] == 0
+    with pytest.raises(aerofoil.SweepError, match="another request"):
+        aerofoil.sweep(PROFILES, out=out, **dict(request, **CHANGED[case]))
+
+
+REFUSED_COUPLED_REQUESTS = [
+    dict(re=1e6, alpha=[0], cl=[0.5], method="coupled"),
+    dict(re=1e6, re_sqrt_cl=5e5, alpha=[0], method="coupled"),
+    dict(re_sqrt_cl=5e5, cl=[0.5]),
+    dict(alpha=[0], method="coupled"),
+    dict(re_sqrt_cl=[5e5, 50], alpha=[0], method="coupled"),
+    dict(re_sqrt_cl=[5e5, "x"], alpha=[0], method="coupled"),
+    dict(re=1e6, cl="0.2:x", method="coupled"),
+    dict(re=1e6, alpha=[0], flap=(0.75, "mid", 10)),
+    dict(re=1e6, alpha=[0], method="coupled", flap=(0.75, 0)),
+    dict(re=1e6, alpha=[0], method="coupled", flap="0.75,middle,10"),
+    dict(re=1e6, alpha=[0], method="coupled", flap=(0.75, "mid", 60)),
+]
+
+
+@pytest.mark.parametrize("request_", REFUSED_COUPLED_REQUESTS)
+def test_a_request_polar_refuses_is_refused_with_its_message(tmp_path, request_):
+    with pytest.raises(ValueError) as refused:
+        aerofoil.polar("naca0012", **request_)
+    with pytest.raises(aerofoil.SweepError) as swept:
+        aerofoil.sweep(["naca0012"], out=tmp_path / "sweep", **request_)
+    assert str(swept.value) == str(refused.value)
+    assert not (tmp_path / "sweep").exists()
