@@ -59,14 +59,20 @@ py::array_t<double> array(const std::vector<double>& values) {
   return out;
 }
 
-// polar.csv of the request `options` describes, computed on `threads` threads (0: one a
-// core), with the profile's description and the warnings the runs wrote: (csv, report,
-// messages). Throws common::UsageError or common::RunError with the command's message.
-py::tuple polarCsvOf(const polar::PolarOptions& options, unsigned threads) {
+// The request `options` describe, checked and with its profile read: the profile's file
+// is not needed afterwards. Throws common::UsageError or common::RunError with the
+// command's message.
+polar::PolarRequest polarRequestOf(const polar::PolarOptions& options) {
+  py::gil_scoped_release release;
+  return polar::polarRequest(options);
+}
+
+// polar.csv of `request`, computed on `threads` threads (0: one a core), with the
+// profile's description and the warnings the runs wrote: (csv, report, messages).
+py::tuple polarCsvOf(const polar::PolarRequest& request, unsigned threads) {
   std::string csv, report, messages;
   {
     py::gil_scoped_release release;
-    const polar::PolarRequest request = polar::polarRequest(options);
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     const std::vector<polar::PolarPoint> points = polar::runPolar(request, threads);
     csv = polar::polarCsv(request, points);
@@ -318,7 +324,13 @@ PYBIND11_MODULE(_core, m) {
         "makes them.");
   m.def("check_polar_options", &polar::checkPolarOptions, py::arg("options"),
         "Refuses options the polar command refuses, with its message; reads no file.");
-  m.def("polar_csv", &polarCsvOf, py::arg("options"), py::arg("threads"),
+  // A checked request with its profile loaded, held for polar_csv; nothing of it is read
+  // from Python.
+  py::class_<polar::PolarRequest>(m, "PolarRequest");
+  m.def("polar_request", &polarRequestOf, py::arg("options"),
+        "The request of the options, checked and with its profile read, as the polar command "
+        "builds it.");
+  m.def("polar_csv", &polarCsvOf, py::arg("request"), py::arg("threads"),
         "polar.csv of a request, as the polar command writes it: (csv, report, messages).");
   m.def("angle_list", &sections::parseAngleList, py::arg("text"),
         "The angles of a list text as the polar command reads --alpha: a,b,c or first:last:step.");

@@ -151,7 +151,7 @@ class ProfileFile:
 
 
 def _profile_argument(source, name, folder):
-    """The polar tool's PROFILE argument for `source`, with files written in `folder`."""
+    """The tools' PROFILE argument for a profile given as data, written in `folder`."""
     if isinstance(source, ProfileFile):
         inputs = os.path.join(folder, "in")
         os.mkdir(inputs)
@@ -170,10 +170,24 @@ def _profile_argument(source, name, folder):
         with open(path, "w", encoding="utf-8") as file:
             file.write(_selig_text(name or "profile", source[0], source[1]))
         return path
-    if isinstance(source, (str, os.PathLike)):
-        return os.fspath(source)
     raise TypeError("profile must be a path, a NACA designation, an (x, y) pair or a Profile, "
                     "not %s" % type(source).__name__)
+
+
+@contextlib.contextmanager
+def _profile_source(source, name, prefix):
+    """The tools' PROFILE argument for `source` while the block runs. A path or a
+    designation is the argument itself; a profile given as data is written in a temporary
+    folder (named `prefix`...) removed when the block ends. Keep the block to reading the
+    profile: a process killed inside it cannot remove the folder."""
+    if isinstance(source, (str, os.PathLike)):
+        yield os.fspath(source)
+        return
+    folder = tempfile.mkdtemp(prefix=prefix)
+    try:
+        yield _profile_argument(source, name, folder)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def read_polar_csv(path_or_buffer):
@@ -327,14 +341,12 @@ def polar_csv(profile, re=None, alpha=None, method="classic", threads=None, cl=N
     reports of the profile and the warnings of the runs: (csv, report, messages). See
     polar()."""
     threads = _threads(threads)
-    folder = tempfile.mkdtemp(prefix="aerofoil-polar-")
-    try:
-        source = _profile_argument(profile, options.get("name"), folder)
-        request = _polar_options(source, re, alpha, method, options, cl, re_sqrt_cl)
+    with _profile_source(profile, options.get("name"), "aerofoil-polar-") as source:
+        given = _polar_options(source, re, alpha, method, options, cl, re_sqrt_cl)
         with _tool_errors():
-            text, report, messages = _core.polar_csv(request, threads)
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
+            request = _core.polar_request(given)  # reads the profile: its file may go
+    with _tool_errors():
+        text, report, messages = _core.polar_csv(request, threads)
     return text, report.decode("latin-1"), messages.decode("latin-1")
 
 
@@ -389,9 +401,7 @@ def profile(source, name=None, points=None, thickness=None, camber=None, te_gap=
     flap: (xh, yh, deg), a plain flap hinged at (xh, yh) [chord] (yh may be "top",
     "bottom" or "mid"), deflected deg [deg], trailing edge down > 0; applied last.
     """
-    folder = tempfile.mkdtemp(prefix="aerofoil-profile-")
-    try:
-        argument = _profile_argument(source, name, folder)
+    with _profile_source(source, name, "aerofoil-profile-") as argument:
         if points is None:
             points = _core.DEFAULT_SURFACE_POINTS
         try:
@@ -421,8 +431,6 @@ def profile(source, name=None, points=None, thickness=None, camber=None, te_gap=
                 loaded["report"] += shaped["report"]
                 for key in ("x", "y", "coordinate_text"):
                     loaded[key] = shaped[key]
-    finally:
-        shutil.rmtree(folder, ignore_errors=True)
     origin = loaded["origin"] if isinstance(source, (str, os.PathLike)) else "(x, y) arrays"
     if isinstance(source, Profile):
         origin = source.origin

@@ -281,3 +281,23 @@ def test_a_python_without_the_modules_is_told_which_one_has_them(tmp_path):
     assert run.returncode != 0
     assert f"aerofoil cannot import numpy with the Python {sys.executable}" in run.stderr
     assert f"run it with {sys.executable}, which has them" in run.stderr
+
+
+@pytest.mark.parametrize("given", ["designation", "coordinate arrays"])
+def test_no_temporary_folder_outlives_the_profile_read(tmp_path, monkeypatch, given):
+    """A process killed while the points are computed (a Dask worker lost mid-chunk)
+    runs no clean-up: by then no temporary folder of the call may exist."""
+    monkeypatch.setattr(aerofoil._analysis.tempfile, "tempdir", str(tmp_path))
+    seen = []
+    compute = aerofoil._analysis._core.polar_csv
+
+    def computing(*arguments):
+        seen.append(os.listdir(tmp_path))
+        return compute(*arguments)
+
+    monkeypatch.setattr(aerofoil._analysis._core, "polar_csv", computing)
+    section = aerofoil.profile("naca2412")
+    profile = "naca2412" if given == "designation" else (section.x, section.y)
+    assert os.listdir(tmp_path) == []
+    aerofoil.polar(profile, 1e6, [0])
+    assert seen == [[]] and os.listdir(tmp_path) == []
