@@ -36,15 +36,22 @@ std::string readWholeFile(const std::filesystem::path& path) {
 void writeWholeFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::path working = path;
   working += ".tmp";
+  std::error_code error;
   {
     std::ofstream file(working, std::ios::binary | std::ios::trunc);
     file << text;
     file.close();
-    if (!file) throw RunError("cannot write " + path.string(), kExitRefused);
+    if (!file) {
+      std::filesystem::remove(working, error);  // a part written before a full disk
+      throw RunError("cannot write " + path.string(), kExitRefused);
+    }
   }
-  std::error_code error;
   std::filesystem::rename(working, path, error);
-  if (error) throw RunError("cannot write " + path.string() + ": " + error.message(), kExitRefused);
+  if (error) {
+    const std::string reason = error.message();
+    std::filesystem::remove(working, error);  // e.g. `path` is a folder
+    throw RunError("cannot write " + path.string() + ": " + reason, kExitRefused);
+  }
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {

@@ -30,7 +30,8 @@ std::string readWholeFile(const std::filesystem::path& path);
 
 // Writes `text` to `path` whole: under the name with ".tmp" added first, then renamed, so
 // that a reader (or an interruption) never meets a file half written and an earlier
-// version is replaced in one step. Throws RunError("cannot write PATH[: reason]").
+// version is replaced in one step. Throws RunError("cannot write PATH[: reason]"), and
+// leaves no working copy then.
 void writeWholeFile(const std::filesystem::path& path, const std::string& text);
 
 // The lines of `text`, split at LF; a CR before the LF is dropped, and a last line without

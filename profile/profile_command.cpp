@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -39,13 +38,6 @@ std::string readTextFile(const std::string& path) {
   return common::readInputFile(path, "coordinate file", kRefused);
 }
 
-void writeTextFile(const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) throw common::RunError("cannot write " + path, kRefused);
-}
-
 // The options of the subcommand that runs, as given.
 using Options = common::GivenOptions;
 
@@ -73,13 +65,13 @@ void writeProfileFiles(const sections::SectionProfile& profile, const Options& o
   const std::string text = sections::writeCoordinateFile(profile);
   const std::vector<sections::ProfileLimitViolation> violations = sections::acceptedProfileLimits(
       sections::readCoordinateFile(text, output), "the profile to write", kRefused);
-  writeTextFile(output, text);
+  common::writeWholeFile(output, text);
   out << "wrote " << output << ": " << 2 * profile.upper.size() + 1 << " points, name \""
       << sections::programName(profile.name) << "\"; the program's limits are met\n"
       << sections::describeViolations(violations);
   if (const std::optional<std::string> selig = options.value("--selig")) {
-    writeTextFile(*selig, sections::writeSelig(sections::programName(profile.name),
-                                               sections::seligPointsOf(profile)));
+    common::writeWholeFile(*selig, sections::writeSelig(sections::programName(profile.name),
+                                                        sections::seligPointsOf(profile)));
     out << "wrote " << *selig << " (Selig, chord fractions)\n";
   }
 }
@@ -206,7 +198,7 @@ int exportCommand(const Options& options, std::ostream& out, std::ostream& err) 
   }
   std::string name = file.PERFIL;
   while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-  writeTextFile(output, sections::writeSelig(name, sections::seligPointsOf(file)));
+  common::writeWholeFile(output, sections::writeSelig(name, sections::seligPointsOf(file)));
   out << "wrote " << output << ": " << file.NIN << " points (Selig, chord fractions)\n";
   return 0;
 }
@@ -264,7 +256,7 @@ int deckCommand(const Options& options, std::ostream& out, std::ostream& err) {
     err << "profile: note: the deck names " << request.coordinateFile
         << "; the program looks for it in the folder where it runs\n";
   }
-  writeTextFile(output, deck);
+  common::writeWholeFile(output, deck);
   out << "wrote " << output << ": " << request.angles.size() << " angle(s) at RE "
       << request.reynolds << " for " << request.coordinateFile << "\n";
   return 0;

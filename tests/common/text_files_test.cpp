@@ -57,6 +57,15 @@ TEST(TextFiles, WholeFileReplacesTheEarlierOneAndLeavesNoWorkingCopy) {
                common::RunError);
 }
 
+TEST(TextFiles, WholeFileOntoAFolderFailsAndLeavesNoWorkingCopy) {
+  const test_support::ScratchFolder folder;
+  const fs::path taken = folder.path() / "polar.csv";
+  fs::create_directory(taken);
+  EXPECT_THROW(common::writeWholeFile(taken, "new\n"), common::RunError);
+  EXPECT_TRUE(fs::is_directory(taken));
+  EXPECT_FALSE(fs::exists(folder.path() / "polar.csv.tmp"));
+}
+
 TEST(TextFiles, LinesSplitAtLineFeedsWithCarriageReturnsDropped) {
   using Lines = std::vector<std::string_view>;
   EXPECT_EQ(common::splitLines("a\r\nb\n\nc"), (Lines{"a", "b", "", "c"}));
