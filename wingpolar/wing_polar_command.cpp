@@ -40,18 +40,8 @@ std::string exact(double value) {
   return sections::formatShortest(value);
 }
 
-// The options as given (CLI11 keeps them as text; they are converted and checked here
-// before any work).
-struct Given {
-  const CLI::App* app = nullptr;
-
-  std::optional<std::string> value(const std::string& key) const {
-    const CLI::Option* option = app->get_option_no_throw(key);
-    if (option == nullptr || option->count() == 0) return std::nullopt;
-    return option->results().front();
-  }
-  bool flag(const std::string& key) const { return app->get_option(key)->count() > 0; }
-};
+// The options as given (converted and checked here before any work).
+using Given = common::GivenOptions;
 
 int wholeValue(const Given& given, const std::string& key, int fallback) {
   const std::optional<std::string> text = given.value(key);
