@@ -7,7 +7,8 @@
 #include <system_error>
 
 #include "common/run_error.h"
-#include "polar/polar_output.h"
+#include "polar/point_columns.h"
+#include "polar/polar_json_lines.h"
 #include "sections/number_text.h"
 
 namespace polar {

@@ -6,8 +6,8 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "polar/polar_csv.h"
 #include "polar/polar_journal.h"
-#include "polar/polar_output.h"
 #include "sections/profile_argument.h"
 #include "sections/profile_normalisation.h"
 

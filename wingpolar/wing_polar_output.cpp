@@ -7,7 +7,7 @@
 
 #include "common/text_files.h"
 #include "common/version.h"
-#include "polar/polar_output.h"
+#include "polar/polar_file_names.h"
 #include "sections/number_text.h"
 
 namespace wingpolar {

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "polar/polar_output.h"
+#include "polar/polar_csv.h"
+#include "polar/polar_json_lines.h"
+#include "polar/polar_table.h"
 #include "sections/contour_import.h"
 #include "sections/coordinate_file.h"
 #include "support/sections.h"

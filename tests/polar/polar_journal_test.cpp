@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "common/run_error.h"
-#include "polar/polar_output.h"
+#include "polar/polar_csv.h"
+#include "polar/polar_json_lines.h"
+#include "polar/polar_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "coupled/dense_matrix.h"
-#include "polar/polar_output.h"
+#include "polar/polar_file_names.h"
 #include "wing/lifting_line.h"
 #include "wingpolar/wing_description.h"
 #include "wingpolar/wing_fixtures.h"
