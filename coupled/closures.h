@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "coupled/dual.h"
 
@@ -339,6 +340,16 @@ enum class ClosureSet {
 };
 inline constexpr std::array<const char*, 6> kClosureSetNames = {
     "drela1989", "lowre", "lowre-stress", "peer-yardstick", "wallwake", "wallwake-lowre"};
+// The name of a set, as the files and the command line write it.
+constexpr const char* closureSetName(ClosureSet set) {
+  return kClosureSetNames[static_cast<std::size_t>(set)];
+}
+// The sets a user may choose (polar --closures): the default, the published closures (to
+// compare with another implementation of the published method) and the wall-and-wake H*
+// with the low-Re corrections (nearest the peer on thick sections near stall and on
+// deflected flaps). The others are kept for measuring beside them.
+inline constexpr std::array<ClosureSet, 3> kOfferedClosureSets = {
+    ClosureSet::kLowReynolds, ClosureSet::kDrela1989, ClosureSet::kWallWakeLowReynolds};
 
 // kS of C_tau,EQ (1 - kS/Re_theta), calibrated on the validation (docs/polar.md; kS 50, 70
 // and 90 tried): the mean lift error against the UIUC polars falls from 0.089 to 0.079,

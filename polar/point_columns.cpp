@@ -101,6 +101,7 @@ std::vector<Column> coupledColumns(const PolarRequest& request, const PolarPoint
            {"xtrf_lower", forced(o.xtrLower), true},
            {"panels", std::to_string(o.panels), true},
            {"mach", exact(o.mach), true},
+           {"closures", std::string(coupled::closureSetName(o.closures)), true},
        }) {
     columns.push_back(std::move(setting));
   }

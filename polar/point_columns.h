@@ -15,7 +15,8 @@
 //                  integral; CDp = CD - CDf; CM about the quarter chord, nose up
 //   xtr_upper      transition x/c as a fraction, 1 when laminar to the trailing edge
 //   xtr_lower      the same on the lower surface
-//   ncrit, xtrf_upper, xtrf_lower (forced transition x/c, empty when free), panels, mach:
+//   ncrit, xtrf_upper, xtrf_lower (forced transition x/c, empty when free), panels, mach,
+//   closures (the turbulent closure set's name, coupled::kClosureSetNames):
 //                  the settings (in the metadata record of polar.jsonl)
 //   warnings       after profile and version, as the classic method's (point_warnings.h)
 // CL to xtr_lower are empty unless the point converged.

@@ -114,6 +114,7 @@ PolarOptions polarOptions(const Given& given) {
   options.ncrit = optionalReal(given, "--ncrit");
   if (given.value("--panels")) options.panels = wholeValue(given, "--panels", 0);
   options.mach = optionalReal(given, "--mach");
+  options.closures = given.value("--closures");
   if (const std::optional<std::string> text = given.value("--flap")) {
     options.flap = sections::parseFlapSetting(*text, "--flap");
   }

@@ -8,6 +8,7 @@
 #include "common/command_line.h"
 #include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
+#include "polar/polar_options.h"
 #include "sections/number_text.h"
 
 namespace polar {
@@ -27,7 +28,8 @@ coordinate file, repanelled; at each Reynolds number the angles are solved in tw
 chains from the angle nearest 0 deg, each point starting from the one before; a
 list that turns (0:16:1,16:0:-1) keeps its order, each run going on from the end
 of the one before. Implausible points are named in the files' warnings.
---transition is classic only; --ncrit, --panels, --mach and --flap are coupled only.
+--transition is classic only; --ncrit, --panels, --mach, --closures and --flap
+are coupled only.
 Coupled only: --cl LIST in place of --alpha finds the angle of each lift (a lift
 beyond the section's maximum is "beyond-clmax", without values); --re-sqrt-cl LIST
 in place of --re holds Re*sqrt(CL) (fixed loading: each point at Re = value /
@@ -36,7 +38,8 @@ sqrt(CL), at most 100 x value; table polar_resqrtcl<VALUE>.txt).
 Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
 Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
 transition x/c; coupled: CL from the pressures, CD Squire-Young at the wake's end,
-CDp = CD - CDf, Ncrit and Mach in the header), polar.csv and polar.jsonl (every
+CDp = CD - CDf, Ncrit and Mach in the header, the closures in its first line when
+not the default), polar.csv and polar.jsonl (every
 quantity and status of every point; each method has its own columns), profile.dat (the coordinate file the runs read), polar.journal (the points
 as they ended, for --resume), and for each angle of --distributions
 cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv. polar.jsonl gets each point as it
@@ -101,6 +104,10 @@ void declareMethodOptions(CLI::App& app) {
       ->description("coupled: free-stream Mach number, Karman-Tsien (" +
                     sections::formatFixed(defaults.mach, 0) + ")")
       ->type_name("M");
+  app.add_option("--closures")
+      ->description("coupled: closures of the turbulent layer, " + offeredClosureNames() + " (" +
+                    coupled::closureSetName(defaults.closures) + ")")
+      ->type_name("NAME");
   app.add_option("--flap",
                  "coupled: a plain flap, hinge at XH,YH [chord] (YH a number, top, bottom or mid) "
                  "deflected DEG [deg], trailing edge down > 0")

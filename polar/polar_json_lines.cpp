@@ -13,32 +13,34 @@ std::string jsonText(std::string_view latin1) {
   return common::jsonString(utf8FromLatin1(latin1));
 }
 
-// The flap's settings for the metadata record: hinge [chord] and deflection [deg].
-std::string flapMetadata(const PolarRequest& request) {
-  if (!request.flap) return "";
-  const sections::FlappedSection& f = *request.flap;
-  return ",\"flap_x\":" + exact(f.hinge.x) + ",\"flap_y\":" + exact(f.hinge.y) +
-         ",\"flap_deg\":" + exact(f.deflection);
+bool textColumn(std::string_view name) {
+  return name == "status" || name == "method" || name == "closures";
+}
+
+// A column's value in JSON: a text quoted, a missing value null.
+std::string jsonValue(const Column& column) {
+  if (!column.value) return "null";
+  return textColumn(column.name) ? jsonText(*column.value) : *column.value;
+}
+
+// The coupled method's settings for the metadata record, from the setting columns (written
+// once, in point_columns): Ncrit, forced transition, panels, Mach, closures, and a flap's
+// hinge [chord] and deflection [deg].
+std::string coupledSettings(const PolarRequest& request) {
+  std::string fields;
+  for (const Column& column : columnsOf(request, PolarPoint())) {
+    if (column.setting) fields += ",\"" + std::string(column.name) + "\":" + jsonValue(column);
+  }
+  return fields;
 }
 
 std::string coupledJsonMetadata(const PolarRequest& request, const std::string& list) {
-  const coupled::CoupledOptions& o = request.coupled;
-  const auto forced = [](const std::optional<double>& x) {
-    return x ? exact(*x / 100.0) : std::string("null");
-  };
   return "{\"record\":\"polar\",\"program\":\"polar\",\"version\":" +
          jsonText(common::projectVersion()) + ",\"method\":\"coupled\"" +
          ",\"profile\":" + jsonText(request.profile.name) +
          ",\"origin\":" + jsonText(request.profile.origin) +
          ",\"source\":" + jsonText(sourceName(request.profile.source)) + list +
-         ",\"ncrit\":" + exact(o.ncrit) + ",\"xtrf_upper\":" + forced(o.xtrUpper) +
-         ",\"xtrf_lower\":" + forced(o.xtrLower) + ",\"panels\":" + std::to_string(o.panels) +
-         ",\"mach\":" + exact(o.mach) + flapMetadata(request) +
-         ",\"units\":{\"x/c\":\"chord fraction\",\"angles\":\"deg\"}}\n";
-}
-
-bool textColumn(std::string_view name) {
-  return name == "status" || name == "method";
+         coupledSettings(request) + ",\"units\":{\"x/c\":\"chord fraction\",\"angles\":\"deg\"}}\n";
 }
 
 // The trailing columns as fields of a point record; the warnings as a list of reasons,
@@ -96,14 +98,7 @@ std::string polarJsonRecord(const PolarRequest& request, const PolarPoint& point
   std::string record = "{\"record\":\"point\"";
   for (const Column& column : columnsOf(request, point)) {
     if (column.setting) continue;
-    record += ",\"" + std::string(column.name) + "\":";
-    if (!column.value) {
-      record += "null";
-    } else if (textColumn(column.name)) {
-      record += jsonText(*column.value);
-    } else {
-      record += *column.value;
-    }
+    record += ",\"" + std::string(column.name) + "\":" + jsonValue(column);
   }
   record += ",\"failure\":" + (point.failure.empty() ? "null" : jsonText(point.failure));
   record += trailingFields(request, point);

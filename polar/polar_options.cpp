@@ -52,6 +52,7 @@ void refuseOtherMethod(const PolarOptions& o) {
   refuse(o.ncrit.has_value(), "--ncrit", Method::kCoupled);
   refuse(o.panels.has_value(), "--panels", Method::kCoupled);
   refuse(o.mach.has_value(), "--mach", Method::kCoupled);
+  refuse(o.closures.has_value(), "--closures", Method::kCoupled);
   refuse(o.flap.has_value(), "--flap", Method::kCoupled);
   refuse(!o.lifts.empty(), "--cl", Method::kCoupled);
   refuse(!o.loadings.empty(), "--re-sqrt-cl", Method::kCoupled);
@@ -100,6 +101,9 @@ void checkCoupledOptions(const PolarOptions& o) {
     throw UsageError("--mach is 0 or more and below " +
                      sections::formatFixed(coupled::kMaxMach, 2));
   }
+  if (o.closures && !offeredClosureSet(*o.closures)) {
+    throw UsageError("--closures is " + offeredClosureNames() + ", not '" + *o.closures + "'");
+  }
   checkRange(o.upperTransition, "--xtr-upper");
   checkRange(o.lowerTransition, "--xtr-lower");
 }
@@ -119,6 +123,22 @@ const char* methodName(Method method) {
 std::optional<Method> methodNamed(std::string_view text) {
   for (Method method : {Method::kClassic, Method::kCoupled}) {
     if (text == methodName(method)) return method;
+  }
+  return std::nullopt;
+}
+
+std::string offeredClosureNames() {
+  std::string names;
+  for (std::size_t k = 0; k < coupled::kOfferedClosureSets.size(); ++k) {
+    if (k > 0) names += k + 1 == coupled::kOfferedClosureSets.size() ? " or " : ", ";
+    names += coupled::closureSetName(coupled::kOfferedClosureSets[k]);
+  }
+  return names;
+}
+
+std::optional<coupled::ClosureSet> offeredClosureSet(std::string_view text) {
+  for (coupled::ClosureSet set : coupled::kOfferedClosureSets) {
+    if (text == coupled::closureSetName(set)) return set;
   }
   return std::nullopt;
 }
@@ -186,6 +206,7 @@ PolarRequest polarRequest(const PolarOptions& o) {
     if (o.ncrit) request.coupled.ncrit = *o.ncrit;
     if (o.panels) request.coupled.panels = *o.panels;
     if (o.mach) request.coupled.mach = *o.mach;
+    if (o.closures) request.coupled.closures = *offeredClosureSet(*o.closures);
     request.coupled.xtrUpper = o.upperTransition;
     request.coupled.xtrLower = o.lowerTransition;
   } else {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "polar/polar_sweep.h"
@@ -36,6 +37,7 @@ struct PolarOptions {
   std::optional<double> ncrit;             // critical amplification exponent of the e^N method, > 0
   std::optional<int> panels;               // airfoil panels after repanelling
   std::optional<double> mach;              // free-stream Mach number, 0 <= M < coupled::kMaxMach
+  std::optional<std::string> closures;     // turbulent closures: a name of offeredClosureNames()
   std::vector<double> distributionAngles;  // among `angles`
   // The coupled method only: a plain flap deflected before the analysis (--flap).
   std::optional<sections::FlapEdit> flap;
@@ -47,6 +49,12 @@ constexpr std::size_t kMaxReynolds = 50;  // groups of a polar; more is a typo
 // a text that names no method.
 const char* methodName(Method method);
 std::optional<Method> methodNamed(std::string_view text);
+
+// The names of the closure sets --closures offers (coupled::kOfferedClosureSets), as a
+// list in words: "lowre, drela1989 or wallwake-lowre".
+std::string offeredClosureNames();
+// The offered closure set of that name; nullopt for any other text.
+std::optional<coupled::ClosureSet> offeredClosureSet(std::string_view text);
 
 // Throws common::UsageError naming the command-line option of the first value that is
 // out of its range or missing, or that belongs to the other method. Reads no file.

@@ -145,6 +145,13 @@ std::string paddedName(const PolarRequest& request) {
   return name;
 }
 
+// The turbulent closures when they are not the default: the peer's layout has no field
+// for them, so they join the free text of the first line (the default's stays as it was).
+std::string closuresNote(coupled::ClosureSet closures) {
+  if (closures == coupled::kDefaultClosureSet) return "";
+  return std::string("; turbulent closures ") + coupled::closureSetName(closures);
+}
+
 const char* const kTableColumns =
     "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr\n"
     "  ------ -------- --------- --------- -------- -------- --------\n";
@@ -159,7 +166,7 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
       std::string(request.fixedLoading
                       ? "; fixed loading: the Re below is Re*sqrt(CL), each point at Re/sqrt(CL)"
                       : "") +
-      "\n";
+      closuresNote(o.closures) + "\n";
   text += "       polar         Version " + common::projectVersion() + "\n";
   text +=
       "  CD = Squire-Young at the wake's end, CDp = CD - CDf (friction), CM = pressure moment"

@@ -74,7 +74,7 @@ TEST_F(PolarCoupled, WritesItsFilesTheSameOnOneThreadAndTwo) {
   ASSERT_EQ(csv.size(), 9u);
   EXPECT_EQ(csv[0],
             "RE,ALFA,method,status,iterations,residual,CL,CD,CDp,CDf,CM,xtr_upper,xtr_lower,ncrit,"
-            "xtrf_upper,xtrf_lower,panels,mach,profile,version,warnings");
+            "xtrf_upper,xtrf_lower,panels,mach,closures,profile,version,warnings");
   const std::vector<std::string> columns = fields(csv[0]);
   std::size_t converged = 0;
   for (std::size_t k = 1; k < csv.size(); ++k) {
@@ -127,6 +127,7 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       {{"--ncrit", "9"}, "--ncrit goes with --method coupled only"},
       {{"--method", "classic", "--panels", "120"}, "--panels goes with --method coupled only"},
       {{"--mach", "0.3"}, "--mach goes with --method coupled only"},
+      {{"--closures", "drela1989"}, "--closures goes with --method coupled only"},
       {{"--method", "panel"}, "--method is classic or coupled, not 'panel'"},
       {{"--method", "coupled", "--ncrit", "0"}, "--ncrit takes a positive number"},
       {{"--method", "coupled", "--panels", "8"}, "--panels takes a whole number from"},
@@ -135,6 +136,11 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       {{"--method", "coupled", "--panels", "119"}, "--panels takes a whole number from 120 to 320"},
       {{"--method", "coupled", "--panels", "321"}, "--panels takes a whole number from 120 to 320"},
       {{"--method", "coupled", "--mach", "1"}, "--mach is 0 or more and below"},
+      // The sets kept for measuring are not offered, nor a name of the wrong case.
+      {{"--method", "coupled", "--closures", "peer-yardstick"},
+       "--closures is lowre, drela1989 or wallwake-lowre, not 'peer-yardstick'"},
+      {{"--method", "coupled", "--closures", "Drela1989"},
+       "--closures is lowre, drela1989 or wallwake-lowre, not 'Drela1989'"},
       {{"--method", "coupled", "--xtr-upper", "120"}, "--xtr-upper is 0 to 100"},
       {{"--flap", "0.75,mid,10"}, "--flap goes with --method coupled only"},
       {{"--method", "coupled", "--flap", "1.5,mid,10"}, "--flap: the flap's hinge abscissa"},
@@ -199,8 +205,10 @@ TEST_F(PolarCoupled, DeflectedFlapAddsLiftAndAHingeMomentTrailingEdgeUp) {
   const std::vector<std::string> plain = lines(readFile(folder_ / "plain" / "polar.csv"));
   const std::vector<std::string> flapped = lines(readFile(folder_ / "flap" / "polar.csv"));
   ASSERT_EQ(flapped.size(), 2u);
-  EXPECT_NE(flapped[0].find(",mach,CH,flap_x,flap_y,flap_deg,profile,version"), std::string::npos)
+  EXPECT_NE(flapped[0].find(",mach,closures,CH,flap_x,flap_y,flap_deg,profile,version"),
+            std::string::npos)
       << flapped[0];
+  const std::vector<std::string> header = fields(flapped[0]);
   const std::vector<std::string> row = fields(flapped[1]);
   ASSERT_EQ(row[3], "converged");
   EXPECT_NEAR(std::stod(fields(plain[1])[6]), 0.0, 1e-4);  // symmetric at 0 deg
@@ -208,10 +216,56 @@ TEST_F(PolarCoupled, DeflectedFlapAddsLiftAndAHingeMomentTrailingEdgeUp) {
   // inviscid flow, the boundary layer takes some of it; XFOIL's viscous peer gives 0.60.
   EXPECT_GT(std::stod(row[6]), 0.5);
   EXPECT_LT(std::stod(row[6]), 0.7);
-  const double CH = std::stod(row[18]);
+  const double CH = std::stod(row[std::find(header.begin(), header.end(), "CH") - header.begin()]);
   EXPECT_GT(CH, 0.05);  // trailing edge up, the peer's sign
   EXPECT_LT(CH, 0.4);
   EXPECT_NE(readFile(folder_ / "flap" / "polar.jsonl").find("\"flap_deg\":10"), std::string::npos);
+}
+
+// Another turbulent closure set: other values from the same request (close to the default's:
+// the sets differ by a few per cent in the turbulent layer), its name in the files, and the
+// default's folder refused to it for --resume. Naming the default changes no byte.
+TEST_F(PolarCoupled, AnotherClosureSetGivesOtherValuesAndIsAnotherRequest) {
+  const std::vector<std::string> request = {"naca4412", "--method", "coupled",  "--re", "1e6",
+                                            "--alpha",  "0,4",      "--panels", "120"};
+  const fs::path lowre = folder_ / "lowre";
+  const fs::path named = folder_ / "named";
+  const fs::path published = folder_ / "published";
+  ASSERT_EQ(run(with(request, {"-o", lowre.string()})), 0) << err_;
+  ASSERT_EQ(run(with(request, {"--closures", "lowre", "-o", named.string()})), 0) << err_;
+  ASSERT_EQ(run(with(request, {"--closures", "drela1989", "-o", published.string()})), 0) << err_;
+  const Folder defaults = folderFiles(lowre);
+  EXPECT_EQ(folderFiles(named), defaults);
+  const Folder others = folderFiles(published);
+
+  const std::vector<std::string> a = lines(defaults.at("polar.csv"));
+  const std::vector<std::string> b = lines(others.at("polar.csv"));
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 3u);
+  const std::vector<std::string> header = fields(a[0]);
+  const auto at = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  ASSERT_LT(at("closures"), header.size());
+  for (std::size_t k : {1u, 2u}) {
+    const std::vector<std::string> x = fields(a[k]);
+    const std::vector<std::string> y = fields(b[k]);
+    ASSERT_EQ(x[3], "converged") << a[k];
+    ASSERT_EQ(y[3], "converged") << b[k];
+    EXPECT_EQ(x[at("closures")], "lowre");
+    EXPECT_EQ(y[at("closures")], "drela1989");
+    EXPECT_NE(x[at("CD")], y[at("CD")]) << "the closures did not reach the solver";
+    EXPECT_NEAR(std::stod(y[at("CD")]) / std::stod(x[at("CD")]), 1.0, 0.05) << b[k];
+    EXPECT_NEAR(std::stod(y[at("CL")]), std::stod(x[at("CL")]), 0.02) << b[k];
+  }
+  EXPECT_NE(others.at("polar.jsonl").find(",\"closures\":\"drela1989\","), std::string::npos);
+  EXPECT_NE(lines(others.at("polar_re1e6.txt")).at(0).find("; turbulent closures drela1989"),
+            std::string::npos);
+  EXPECT_EQ(defaults.at("polar_re1e6.txt").find("closures"), std::string::npos);
+
+  EXPECT_EQ(run(with(request, {"--closures", "drela1989", "-o", lowre.string(), "--resume"})), 1);
+  EXPECT_NE(err_.find("of another request"), std::string::npos) << err_;
+  EXPECT_EQ(folderFiles(lowre), defaults);
 }
 
 // A sweep stopped after its first Reynolds number, and a journal cut inside the second:
