@@ -281,6 +281,7 @@ PYBIND11_MODULE(_core, m) {
       .def_readwrite("ncrit", &polar::PolarOptions::ncrit)
       .def_readwrite("panels", &polar::PolarOptions::panels)
       .def_readwrite("mach", &polar::PolarOptions::mach)
+      .def_readwrite("closures", &polar::PolarOptions::closures)
       .def_property(
           "flap",
           [](const polar::PolarOptions& o) -> std::optional<std::string> {

@@ -267,7 +267,7 @@ def _polar_options(profile, re, alpha, method, options, cl=None, re_sqrt_cl=None
                                and k not in _REQUEST_KEYS)))
         current = getattr(request, key)
         option = "--" + key.replace("_", "-")
-        if key == "flap":
+        if key in ("flap", "closures"):  # texts, None until given
             pass
         elif isinstance(current, str):
             value = str(value)

@@ -29,8 +29,9 @@ POLAR_CASES = [
     ("naca2412", dict(re=2.5e6, alpha="0:8:4", transition=4, xtr_upper=30, xtr_lower=45.5),
      ["--transition", "4", "--xtr-upper", "30", "--xtr-lower", "45.5"]),
     ("naca0012", dict(re=[1e6], alpha=[0, 4], transition=0), ["--transition", "0"]),
-    ("naca4412", dict(re=[1e6], alpha=[-2, 3], method="coupled", ncrit=7, mach=0.1),
-     ["--method", "coupled", "--ncrit", "7", "--mach", "0.1"]),
+    ("naca4412", dict(re=[1e6], alpha=[-2, 3], method="coupled", ncrit=7, mach=0.1,
+                      closures="wallwake-lowre"),
+     ["--method", "coupled", "--ncrit", "7", "--mach", "0.1", "--closures", "wallwake-lowre"]),
     ("naca2412", dict(re=[1e6], alpha=[0, 4], method="coupled", flap=(0.75, "mid", 10)),
      ["--method", "coupled", "--flap", "0.75,mid,10"]),
 ]
@@ -59,6 +60,8 @@ def test_polar_is_the_tools_csv_value_for_value(tmp_path, polar_exe, section_dat
     table = aerofoil.polar(source, request_["re"], request_["alpha"], threads=1, **options)
     expected = aerofoil.read_polar_csv(out / "polar.csv")
     pd.testing.assert_frame_equal(table, expected, check_exact=True)
+    if "closures" in request_:
+        assert set(table["closures"]) == {request_["closures"]}
     # Request order: Reynolds number outer, angle inner; no row lost for a point that
     # ended early.
     rows = len(np.atleast_1d(request_["re"]))
@@ -198,6 +201,9 @@ BAD_POLAR_REQUESTS = [
     ("naca0012", 1e6, [0], {"transition": 2}, ValueError, "needs --xtr-upper"),
     ("naca0012", 1e6, [0], {"method": "none"}, ValueError, "--method"),
     ("naca0012", 1e6, [0], {"ncrit": 9}, ValueError, "--ncrit"),
+    ("naca0012", 1e6, [0], {"method": "coupled", "closures": "wallwake"}, ValueError,
+     "--closures is lowre, drela1989 or wallwake-lowre, not 'wallwake'"),
+    ("naca0012", 1e6, [0], {"method": "coupled", "closures": 1989}, ValueError, "--closures"),
     ("naca0012", 1e6, [0], {"points": 80}, ValueError, "--points"),
     ("naca0012", 1e6, [0], {"no_such_option": 1}, TypeError, "no option 'no_such_option'"),
     ("naca0012", 1e6, [0], {"o": "elsewhere"}, TypeError, "folder"),
