@@ -91,8 +91,8 @@ MarchTable marchTable(std::string_view input, const MarchRequest& request) {
     const coupled::StationState& s = r.stations[k];
     const bool laminar = s.regime == coupled::Regime::kLaminar;
     const double ctau = laminar ? 0.0 : s.c * s.c;
-    const coupled::StationClosure<double> c = coupled::stationClosure(
-        s.regime, s.theta, s.dstar, s.ue, ctau, m.re, m.mach, m.closures);
+    const coupled::StationClosure<double> c =
+        coupled::stationClosure(s.regime, s.theta, s.dstar, s.ue, ctau, m.re, m.mach, m.closures);
     table.csv += number(m.x[k]) + "," + number(s.ue) + "," + number(s.theta) + "," +
                  number(s.dstar) + "," + number(s.dstar / s.theta) + "," + number(c.Cf) + "," +
                  number(laminar ? s.c : ctau) + "," + (laminar ? "0" : "1") + "\n";

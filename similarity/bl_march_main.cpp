@@ -1,11 +1,12 @@
 // bl-march: the coupled method's integral boundary layer marched along a given edge speed
 // (similarity/bl_march.h), stations "x,ue" on standard input, the table on standard output.
+// Exit status: 0 done, 1 stations refused or a station not solved, 2 usage.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <iterator>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "common/run_error.h"
 #include "similarity/bl_march.h"
@@ -21,9 +22,22 @@ int main(int argc, char** argv) {
   app.add_option("--re", request.re, "Reynolds number on the chord")->required();
   app.add_option("--ncrit", request.ncrit, "critical amplification exponent (9)");
   app.add_option("--xtr", request.forcedX, "forced transition at this arc length [chord]");
-  app.add_option("--start", start, "stagnation (a stagnation point at x = 0, the default) or blasius")
+  const std::vector<std::string> names(coupled::kClosureSetNames.begin(),
+                                       coupled::kClosureSetNames.end());
+  std::string closures = coupled::closureSetName(coupled::kDefaultClosureSet);
+  app.add_option("--closures", closures,
+                 "turbulent closure set, any of the coupled method's (" + closures + ")")
+      ->check(CLI::IsMember(names));
+  app.add_option("--start", start,
+                 "stagnation (a stagnation point at x = 0, the default) or blasius")
       ->check(CLI::IsMember({"stagnation", "blasius"}));
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : 2;  // help, or a usage error
+  }
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (closures == names[k]) request.closures = static_cast<coupled::ClosureSet>(k);
   request.start =
       start == "blasius" ? similarity::MarchStart::kBlasius : similarity::MarchStart::kStagnation;
   const std::string input(std::istreambuf_iterator<char>(std::cin), {});
