@@ -62,27 +62,6 @@ int wholeValue(const Given& given, const std::string& key, int fallback) {
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-// A list of numbers a,b,c (Reynolds numbers, Re sqrt(CL), lifts) given with `key`.
-std::vector<double> numberList(const std::string& key, const std::string& text) {
-  std::vector<std::string_view> items;
-  try {
-    items = sections::splitListItems(text);
-  } catch (const common::RunError& e) {
-    throw UsageError(key + ": " + e.what());
-  }
-  std::vector<double> list;
-  for (std::string_view item : items) list.push_back(sections::optionReal(key, item));
-  return list;
-}
-
-std::vector<double> angleList(const std::string& key, const std::string& text) {
-  try {
-    return sections::parseAngleList(text);
-  } catch (const common::RunError& e) {
-    throw UsageError(key + ": " + e.what());
-  }
-}
-
 PolarOptions polarOptions(const Given& given) {
   PolarOptions options;
   if (const std::optional<std::string> text = given.value("--method")) {
@@ -93,22 +72,22 @@ PolarOptions polarOptions(const Given& given) {
   options.profile = *given.value("PROFILE");
   options.name = given.value("--name").value_or("");
   if (const std::optional<std::string> text = given.value("--re")) {
-    options.reynolds = numberList("--re", *text);
+    options.reynolds = listOption("--re", *text);
   }
   if (const std::optional<std::string> text = given.value("--re-sqrt-cl")) {
-    options.loadings = numberList("--re-sqrt-cl", *text);
+    options.loadings = listOption("--re-sqrt-cl", *text);
   }
   if (const std::optional<std::string> text = given.value("--alpha")) {
-    options.angles = angleList("--alpha", *text);
+    options.angles = listOption("--alpha", *text);
   }
   if (const std::optional<std::string> text = given.value("--cl")) {
-    options.lifts = angleList("--cl", *text);
+    options.lifts = listOption("--cl", *text);
   }
   if (given.value("--transition")) options.transition = wholeValue(given, "--transition", 0);
   options.upperTransition = optionalReal(given, "--xtr-upper");
   options.lowerTransition = optionalReal(given, "--xtr-lower");
   if (const std::optional<std::string> text = given.value("--distributions")) {
-    options.distributionAngles = angleList("--distributions", *text);
+    options.distributionAngles = listOption("--distributions", *text);
   }
   options.surfacePoints = wholeValue(given, "--points", options.surfacePoints);
   options.ncrit = optionalReal(given, "--ncrit");

@@ -1,6 +1,7 @@
 #include "polar/polar_options.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "common/command_line.h"
@@ -9,6 +10,7 @@
 #include "sections/number_text.h"
 #include "sections/profile_limits.h"
 #include "sections/profile_normalisation.h"
+#include "sections/starting_deck.h"
 
 namespace polar {
 
@@ -109,6 +111,25 @@ void checkCoupledOptions(const PolarOptions& o) {
 }
 
 }  // namespace
+
+std::vector<double> listOption(const std::string& key, const std::string& text) {
+  const bool angles = key == "--alpha" || key == "--distributions";
+  const bool lifts = key == "--cl";
+  assert(angles || lifts || key == "--re" || key == "--re-sqrt-cl");
+  try {
+    if (angles) return sections::parseAngleList(text);
+    if (lifts) return sections::parseLiftList(text);
+    std::vector<double> numbers;
+    for (std::string_view item : sections::splitListItems(text)) {
+      numbers.push_back(sections::optionReal(key, item));
+    }
+    return numbers;
+  } catch (const UsageError&) {
+    throw;  // optionReal's message names the option already
+  } catch (const common::RunError& e) {
+    throw UsageError(key + ": " + e.what());
+  }
+}
 
 const char* methodName(Method method) {
   switch (method) {

@@ -56,6 +56,13 @@ std::string offeredClosureNames();
 // The offered closure set of that name; nullopt for any other text.
 std::optional<coupled::ClosureSet> offeredClosureSet(std::string_view text);
 
+// The values of the list option `key` as the polar command reads its text: --alpha and
+// --distributions are angles [deg] and --cl lifts, each a list of values and
+// first:last:step ranges (sections::parseAngleList); --re and --re-sqrt-cl are numbers
+// a,b,c. Throws common::UsageError naming `key` for malformed text. Another key is a
+// programming error.
+std::vector<double> listOption(const std::string& key, const std::string& text);
+
 // Throws common::UsageError naming the command-line option of the first value that is
 // out of its range or missing, or that belongs to the other method. Reads no file.
 void checkPolarOptions(const PolarOptions& options);

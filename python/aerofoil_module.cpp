@@ -333,8 +333,11 @@ PYBIND11_MODULE(_core, m) {
         "builds it.");
   m.def("polar_csv", &polarCsvOf, py::arg("request"), py::arg("threads"),
         "polar.csv of a request, as the polar command writes it: (csv, report, messages).");
-  m.def("angle_list", &sections::parseAngleList, py::arg("text"),
-        "The angles of a list text as the polar command reads --alpha: a,b,c or first:last:step.");
+  m.def("list_option", &polar::listOption, py::arg("option"), py::arg("text"),
+        "The values of a list option's text (--re, --alpha, --cl, --re-sqrt-cl, "
+        "--distributions) as the polar command reads it.");
+  m.def("option_real", &sections::optionReal, py::arg("option"), py::arg("text"),
+        "The number of a text given with an option, as the polar command reads it.");
   m.def("load_profile", &loadProfile, py::arg("argument"), py::arg("name"),
         py::arg("surface_points"),
         "The profile the polar tool loads: a file or a NACA designation.");

@@ -18,26 +18,30 @@ std::string angleText(double angle) {
   return text;
 }
 
-double parseAngle(std::string_view field, std::string_view whole) {
-  const std::optional<double> value = parseReal(field);
-  if (!value) {
-    throw common::RunError("angles '" + std::string(whole) + "': '" + std::string(field) + "' is " +
-                           whyNotReal(field));
-  }
-  return *value;
-}
-
 std::string padded(std::string value, std::size_t width) {
   if (value.size() < width) value += std::string(width - value.size(), ' ');
   return value + " ";
 }
 
-}  // namespace
+// What a list holds, for its messages: "angles" and "angle of attack", or "lifts" and
+// "lift".
+struct ListNouns {
+  const char* plural;
+  const char* singular;
+};
 
-namespace {
+double parseValue(std::string_view field, std::string_view whole, const ListNouns& nouns) {
+  const std::optional<double> value = parseReal(field);
+  if (!value) {
+    throw common::RunError(std::string(nouns.plural) + " '" + std::string(whole) + "': '" +
+                           std::string(field) + "' is " + whyNotReal(field));
+  }
+  return *value;
+}
 
-// The angles of one item "first:last:step" of the list `whole`, appended to `angles`.
-void appendRange(std::string_view text, std::string_view whole, std::vector<double>& angles) {
+// The values of one item "first:last:step" of the list `whole`, appended to `values`.
+void appendRange(std::string_view text, std::string_view whole, const ListNouns& nouns,
+                 std::vector<double>& values) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
   while (true) {
@@ -46,29 +50,29 @@ void appendRange(std::string_view text, std::string_view whole, std::vector<doub
     if (colon == std::string_view::npos) break;
     start = colon + 1;
   }
+  const std::string plural = nouns.plural;
   if (parts.size() != 3) {
-    throw common::RunError("angles '" + std::string(text) + "': expected first:last:step");
+    throw common::RunError(plural + " '" + std::string(text) + "': expected first:last:step");
   }
-  const double first = parseAngle(parts[0], whole);
-  const double last = parseAngle(parts[1], whole);
-  const double step = parseAngle(parts[2], whole);
+  const double first = parseValue(parts[0], whole, nouns);
+  const double last = parseValue(parts[1], whole, nouns);
+  const double step = parseValue(parts[2], whole, nouns);
   if (step == 0.0 || (last - first) * step < 0.0) {
-    throw common::RunError("angles '" + std::string(text) +
+    throw common::RunError(plural + " '" + std::string(text) +
                            "': the step must be non-zero and lead from first to last");
   }
-  // A tolerance of a millionth of a step keeps the last angle of 0:1:0.1 in the list.
+  // A tolerance of a millionth of a step keeps the last value of 0:1:0.1 in the list.
   const double count = std::floor((last - first) / step + 1e-6) + 1.0;
-  if (count + static_cast<double>(angles.size()) > static_cast<double>(kMaxAngles)) {
-    throw common::RunError("angles '" + std::string(whole) + "': more than " +
-                           std::to_string(kMaxAngles) + " angles");
+  if (count + static_cast<double>(values.size()) > static_cast<double>(kMaxAngles)) {
+    throw common::RunError(plural + " '" + std::string(whole) + "': more than " +
+                           std::to_string(kMaxAngles) + " " + plural);
   }
-  for (int k = 0; k < static_cast<int>(count); ++k) angles.push_back(first + k * step);
+  for (int k = 0; k < static_cast<int>(count); ++k) values.push_back(first + k * step);
 }
 
-}  // namespace
-
-std::vector<double> parseAngleList(std::string_view text) {
-  std::vector<double> angles;
+std::vector<double> parseRangeList(std::string_view text, const ListNouns& nouns) {
+  const std::string plural = nouns.plural;
+  std::vector<double> values;
   std::vector<std::string_view> items;
   if (text.find(',') == std::string_view::npos && text.find(':') != std::string_view::npos) {
     items = {text};
@@ -76,21 +80,31 @@ std::vector<double> parseAngleList(std::string_view text) {
     try {
       items = splitListItems(text);
     } catch (const common::RunError& e) {
-      throw common::RunError("angles " + std::string(e.what()));
+      throw common::RunError(plural + " " + e.what());
     }
   }
   for (std::string_view item : items) {
     if (item.find(':') != std::string_view::npos) {
-      appendRange(item, text, angles);
+      appendRange(item, text, nouns, values);
     } else {
-      angles.push_back(parseAngle(item, text));
+      values.push_back(parseValue(item, text, nouns));
     }
-    if (angles.size() > kMaxAngles) {
-      throw common::RunError("more than " + std::to_string(kMaxAngles) + " angles");
+    if (values.size() > kMaxAngles) {
+      throw common::RunError("more than " + std::to_string(kMaxAngles) + " " + plural);
     }
   }
-  if (angles.empty()) throw common::RunError("no angle of attack given");
-  return angles;
+  if (values.empty()) throw common::RunError("no " + std::string(nouns.singular) + " given");
+  return values;
+}
+
+}  // namespace
+
+std::vector<double> parseAngleList(std::string_view text) {
+  return parseRangeList(text, {"angles", "angle of attack"});
+}
+
+std::vector<double> parseLiftList(std::string_view text) {
+  return parseRangeList(text, {"lifts", "lift"});
 }
 
 std::string writeStartingDeck(const DeckRequest& r) {

@@ -41,4 +41,8 @@ std::string writeStartingDeck(const DeckRequest& request);
 // direction from a to b, or more than kMaxAngles angles.
 std::vector<double> parseAngleList(std::string_view text);
 
+// Target lifts CL from a list text read as parseAngleList reads angles, the messages
+// speaking of lifts; at most kMaxAngles of them.
+std::vector<double> parseLiftList(std::string_view text);
+
 }  // namespace sections

@@ -197,13 +197,18 @@ def read_polar_csv(path_or_buffer):
 
 
 def _numbers(values, option):
-    """A list of floats from a number, a sequence or a comma-separated text."""
+    """A list of floats from a number, a sequence or a comma-separated text; each text
+    is read as the polar command reads a number given with `option`."""
     if isinstance(values, str):
         fields = [f.strip() for f in values.split(",") if f.strip()]
     else:
         fields = np.atleast_1d(np.asarray(values, dtype=object)).ravel().tolist()
     numbers = []
     for field in fields:
+        if isinstance(field, str):
+            with _tool_errors():
+                numbers.append(_core.option_real(option, field))
+            continue
         try:
             if isinstance(field, (bool, np.bool_)):
                 raise TypeError
@@ -213,14 +218,14 @@ def _numbers(values, option):
     return numbers
 
 
-def _angles(alpha):
-    """The angles of `alpha`; a text is read as the polar command reads --alpha."""
-    if isinstance(alpha, str):
-        try:
-            return _core.angle_list(alpha)
-        except _core.RunError as error:
-            raise PolarError("--alpha: %s" % error) from None
-    return _numbers(alpha, "--alpha")
+def _list(values, option):
+    """The values of the list option `option` ("--re", "--alpha", "--cl", "--re-sqrt-cl"):
+    a text is read as the polar command reads the option (ranges first:last:step where
+    it takes them), numbers and sequences as they are."""
+    if isinstance(values, str):
+        with _tool_errors():
+            return _core.list_option(option, values)
+    return _numbers(values, option)
 
 
 def _whole(value, option):
@@ -239,14 +244,10 @@ def _polar_options(profile, re, alpha, method, options, cl=None, re_sqrt_cl=None
     the request is built."""
     request = _core.PolarOptions()
     request.profile = profile
-    if re is not None:
-        request.re = _numbers(re, "--re")
-    if alpha is not None:
-        request.alpha = _angles(alpha)
-    if cl is not None:
-        request.cl = _angles(cl)
-    if re_sqrt_cl is not None:
-        request.re_sqrt_cl = _numbers(re_sqrt_cl, "--re-sqrt-cl")
+    for key, values, option in (("re", re, "--re"), ("alpha", alpha, "--alpha"),
+                                ("cl", cl, "--cl"), ("re_sqrt_cl", re_sqrt_cl, "--re-sqrt-cl")):
+        if values is not None:
+            setattr(request, key, _list(values, option))
     try:
         request.method = str(method)
     except _core.RunError as error:

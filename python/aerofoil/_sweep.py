@@ -27,7 +27,7 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._analysis import (PolarError, Profile, ProfileFile, _angles, _list_text, _numbers,
+from ._analysis import (PolarError, Profile, ProfileFile, _list, _list_text, _numbers,
                         _option_text, _polar_options, _text, polar_csv,
                         profile as _load_profile, read_polar_csv)
 
@@ -184,8 +184,8 @@ def sweep(profiles, re=None, alpha=None, method="classic", client=None, out=None
                         for k, v in sorted(options.items()) if v is not None}
         reynolds = None if re is None else _value_texts(re, "--re")
         loadings = None if re_sqrt_cl is None else _value_texts(re_sqrt_cl, "--re-sqrt-cl")
-        angles = None if alpha is None else _angles(alpha)
-        lifts = None if cl is None else _angles(cl)
+        angles = None if alpha is None else _list(alpha, "--alpha")
+        lifts = None if cl is None else _list(cl, "--cl")
     except PolarError as error:
         raise SweepError(str(error)) from None
 

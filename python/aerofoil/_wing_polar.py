@@ -12,7 +12,7 @@ import os
 import numpy as np
 
 from . import _core
-from ._analysis import _angles, _text, _threads, _tool_errors, _whole, read_polar_csv
+from ._analysis import _list, _text, _threads, _tool_errors, _whole, read_polar_csv
 
 __all__ = ["wing_polar", "wing_polar_csv"]
 
@@ -56,7 +56,7 @@ def wing_polar_csv(description, alpha, stations=None, threads=None):
         stations = _core.DEFAULT_WING_STATIONS
     stations = _whole(stations, "--stations")
     threads = _threads(threads)
-    angles = _angles(alpha)
+    angles = _list(alpha, "--alpha")
     if isinstance(description, dict):
         text, path = _toml_text(description), os.path.join(os.getcwd(), _DICT_NAME)
     else:

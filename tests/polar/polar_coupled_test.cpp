@@ -165,7 +165,7 @@ TEST_F(PolarCoupled, RefusesTheOptionsOfTheOtherMethod) {
       {{"--method", "coupled", "--cl", "0.5", "--re", "1e6", "--distributions", "0"},
        "--distributions goes with --alpha only"},
       {{"--method", "coupled", "--cl", "0.5,,1", "--re", "1e6"},
-       "--cl: angles '0.5,,1' has an empty"},
+       "--cl: lifts '0.5,,1' has an empty"},
       {{"--method", "coupled", "--alpha", "0", "--re-sqrt-cl", "50"},
        "--re-sqrt-cl: every value must be above 100"},
   };

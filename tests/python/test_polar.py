@@ -218,8 +218,6 @@ BAD_POLAR_REQUESTS = [
     ("naca0012", 1e6, None, {"cl": [0.5]}, ValueError, "--cl goes with --method coupled only"),
     ("naca0012", 1e6, [0], {"re_sqrt_cl": 5e5, "method": "coupled"}, ValueError,
      "--re and --re-sqrt-cl do not go together"),
-    ("naca0012", None, [0], {"re_sqrt_cl": "x", "method": "coupled"}, ValueError,
-     "--re-sqrt-cl: 'x' is not a number"),
 ]
 
 
@@ -228,6 +226,43 @@ def test_bad_polar_requests_raise_the_tools_message(profile, re_, alpha, options
                                                     message):
     with pytest.raises(error, match=re.escape(message)):
         aerofoil.polar(profile, re_, alpha, **options)
+
+
+# Malformed list texts: each refused with the message the polar tool gives for the same
+# option and text, which names the option and what its list holds.
+BAD_LIST_TEXTS = [
+    # (option, text, part of the message)
+    ("cl", "0:x", "--cl: lifts '0:x': expected first:last:step"),
+    ("cl", "0.5,,1", "--cl: lifts '0.5,,1' has an empty item"),
+    ("cl", "0:1000:1", "more than 200 lifts"),
+    ("cl", "0.2:1:0", "--cl: lifts '0.2:1:0': the step must be non-zero"),
+    ("re_sqrt_cl", "5e5,x", "--re-sqrt-cl 'x' is not a number"),
+    ("re_sqrt_cl", "5e5,,1e6", "--re-sqrt-cl: '5e5,,1e6' has an empty item"),
+    ("alpha", "0:x", "--alpha: angles '0:x': expected first:last:step"),
+    ("alpha", "1,,2", "--alpha: angles '1,,2' has an empty item"),
+    ("re", "1e6,x", "--re 'x' is not a number"),
+]
+
+
+@pytest.mark.parametrize("key,text,message", BAD_LIST_TEXTS)
+def test_a_bad_list_is_refused_naming_the_option_as_the_tool_does(tmp_path, polar_exe, key,
+                                                                  text, message):
+    request = {"re": 1e6, "cl": 0.5, "method": "coupled"}
+    if key in ("re_sqrt_cl", "re"):
+        request.pop("re")
+    if key == "alpha":
+        request.pop("cl")
+    request[key] = text
+    with pytest.raises(aerofoil.PolarError) as refused:
+        aerofoil.polar("naca0012", **request)
+    assert message in str(refused.value)
+    arguments = []
+    for name, value in request.items():
+        arguments += ["--" + name.replace("_", "-"), str(value)]
+    tool = subprocess.run([polar_exe, "naca0012", *arguments, "-o", str(tmp_path / "out")],
+                          check=False, capture_output=True, text=True, timeout=60)
+    assert tool.returncode == 2
+    assert tool.stderr == "polar: %s (see polar --help)\n" % refused.value
 
 
 def test_bad_files_and_answers_raise(tmp_path):
