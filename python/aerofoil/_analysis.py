@@ -241,17 +241,19 @@ def _whole(value, option):
 
 def _polar_options(profile, re, alpha, method, options, cl=None, re_sqrt_cl=None):
     """The polar command's options of a request, checked by the command's own rules when
-    the request is built."""
+    the request is built. A value the command refuses raises PolarError with its message."""
+    with _tool_errors():
+        return _given_options(profile, re, alpha, method, options, cl, re_sqrt_cl)
+
+
+def _given_options(profile, re, alpha, method, options, cl, re_sqrt_cl):
     request = _core.PolarOptions()
     request.profile = profile
     for key, values, option in (("re", re, "--re"), ("alpha", alpha, "--alpha"),
                                 ("cl", cl, "--cl"), ("re_sqrt_cl", re_sqrt_cl, "--re-sqrt-cl")):
         if values is not None:
             setattr(request, key, _list(values, option))
-    try:
-        request.method = str(method)
-    except _core.RunError as error:
-        raise PolarError(str(error)) from None
+    request.method = str(method)
     for key, value in options.items():
         if key in _FOLDER_OPTIONS:
             raise TypeError("polar() returns its table; it takes no folder option %r" % key)

@@ -168,12 +168,13 @@ REFUSED_COUPLED_REQUESTS = [
     dict(re=1e6, alpha=[0], method="coupled", flap=(0.75, 0)),
     dict(re=1e6, alpha=[0], method="coupled", flap="0.75,middle,10"),
     dict(re=1e6, alpha=[0], method="coupled", flap=(0.75, "mid", 60)),
+    dict(re=1e6, alpha=[0], method="coupled", flap="x,y,z"),
 ]
 
 
 @pytest.mark.parametrize("request_", REFUSED_COUPLED_REQUESTS)
 def test_a_request_polar_refuses_is_refused_with_its_message(tmp_path, request_):
-    with pytest.raises(ValueError) as refused:
+    with pytest.raises(aerofoil.PolarError) as refused:
         aerofoil.polar("naca0012", **request_)
     with pytest.raises(aerofoil.SweepError) as swept:
         aerofoil.sweep(["naca0012"], out=tmp_path / "sweep", **request_)
