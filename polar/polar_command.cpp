@@ -51,17 +51,6 @@ std::optional<double> optionalReal(const Given& given, const std::string& key) {
   return sections::optionReal(key, *text);
 }
 
-// A whole number (its range is checked with the other options, by checkPolarOptions;
-// values beyond an int are held at its ends, out of every range).
-int wholeValue(const Given& given, const std::string& key, int fallback) {
-  const std::optional<std::string> text = given.value(key);
-  if (!text) return fallback;
-  const double value = sections::optionReal(key, *text);
-  if (value != std::floor(value)) throw UsageError(key + " takes a whole number");
-  return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
-}
-
 PolarOptions polarOptions(const Given& given) {
   PolarOptions options;
   if (const std::optional<std::string> text = given.value("--method")) {
@@ -83,15 +72,22 @@ PolarOptions polarOptions(const Given& given) {
   if (const std::optional<std::string> text = given.value("--cl")) {
     options.lifts = listOption("--cl", *text);
   }
-  if (given.value("--transition")) options.transition = wholeValue(given, "--transition", 0);
+  // The whole numbers' ranges are checked with the other options, by checkPolarOptions.
+  if (const std::optional<std::string> text = given.value("--transition")) {
+    options.transition = sections::optionWhole("--transition", *text);
+  }
   options.upperTransition = optionalReal(given, "--xtr-upper");
   options.lowerTransition = optionalReal(given, "--xtr-lower");
   if (const std::optional<std::string> text = given.value("--distributions")) {
     options.distributionAngles = listOption("--distributions", *text);
   }
-  options.surfacePoints = wholeValue(given, "--points", options.surfacePoints);
+  if (const std::optional<std::string> text = given.value("--points")) {
+    options.surfacePoints = sections::optionWhole("--points", *text);
+  }
   options.ncrit = optionalReal(given, "--ncrit");
-  if (given.value("--panels")) options.panels = wholeValue(given, "--panels", 0);
+  if (const std::optional<std::string> text = given.value("--panels")) {
+    options.panels = sections::optionWhole("--panels", *text);
+  }
   options.mach = optionalReal(given, "--mach");
   options.closures = given.value("--closures");
   if (const std::optional<std::string> text = given.value("--flap")) {
@@ -298,8 +294,9 @@ void writeResults(const fs::path& folder, const PolarRequest& request,
 // The --threads value (every core by default, up to kMaxThreads).
 int threadCount(const Given& given) {
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const int threads =
-      wholeValue(given, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)));
+  const std::optional<std::string> text = given.value("--threads");
+  const int threads = text ? sections::optionWhole("--threads", *text)
+                           : static_cast<int>(std::min(hardware, kMaxThreads));
   if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
     throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
   }

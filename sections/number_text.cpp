@@ -1,8 +1,10 @@
 #include "sections/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 #include "common/command_line.h"
@@ -63,6 +65,13 @@ double optionReal(const std::string& option, std::string_view text) {
     throw common::UsageError(option + " '" + std::string(text) + "' is " + whyNotReal(text));
   }
   return *value;
+}
+
+int optionWhole(const std::string& option, std::string_view text) {
+  const double value = optionReal(option, text);
+  if (value != std::floor(value)) throw common::UsageError(option + " takes a whole number");
+  return static_cast<int>(std::clamp(value, static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 std::vector<std::string_view> splitFields(std::string_view line) {

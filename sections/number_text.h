@@ -22,6 +22,12 @@ std::string whyNotReal(std::string_view token);
 // common::UsageError "<option> '<text>' is not a number" (or "not a finite number").
 double optionReal(const std::string& option, std::string_view text);
 
+// The whole number of `text` given with `option`, read as optionReal reads it (so 3e0 is
+// 3); its range is the caller's to check, and values beyond an int are held at its ends,
+// out of every range. Throws common::UsageError as optionReal does, or "<option> takes a
+// whole number" for a fraction.
+int optionWhole(const std::string& option, std::string_view text);
+
 // Fields of a line separated by blanks, tabs or commas (a CR is a blank).
 std::vector<std::string_view> splitFields(std::string_view line);
 

@@ -43,16 +43,6 @@ std::string exact(double value) {
 // The options as given (converted and checked here before any work).
 using Given = common::GivenOptions;
 
-int wholeValue(const Given& given, const std::string& key, int fallback) {
-  const std::optional<std::string> text = given.value(key);
-  if (!text) return fallback;
-  const std::optional<double> value = sections::parseReal(*text);
-  if (!value) throw UsageError(key + " '" + *text + "' is " + sections::whyNotReal(*text));
-  if (*value != std::floor(*value)) throw UsageError(key + " takes a whole number");
-  return static_cast<int>(std::clamp(*value, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
-}
-
 void declareCommandLine(CLI::App& app) {
   common::setCommandLineRules(app);
   app.footer(R"(WING.toml describes a straight wing with an unswept quarter-chord line by two or
@@ -194,11 +184,14 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
   } catch (const common::RunError& e) {
     throw UsageError(std::string("--alpha: ") + e.what());
   }
-  const int stations = wholeValue(given, "--stations", kDefaultStations);
+  const std::optional<std::string> stationsText = given.value("--stations");
+  const int stations =
+      stationsText ? sections::optionWhole("--stations", *stationsText) : kDefaultStations;
   checkWingPolarOptions(alphas, stations);
   const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const int threads =
-      wholeValue(given, "--threads", static_cast<int>(std::min(hardware, kMaxThreads)));
+  const std::optional<std::string> text = given.value("--threads");
+  const int threads = text ? sections::optionWhole("--threads", *text)
+                           : static_cast<int>(std::min(hardware, kMaxThreads));
   if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
     throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
   }

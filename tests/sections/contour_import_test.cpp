@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "common/run_error.h"
 #include "sections/number_text.h"
 #include "support/sections.h"
@@ -230,6 +232,40 @@ TEST(NumberText, AcceptsOnlyWholeFiniteNumbers) {
   }
   EXPECT_EQ(sections::whyNotReal("NaN"), "not a finite number");
   EXPECT_EQ(sections::whyNotReal("abc"), "not a number");
+}
+
+TEST(NumberText, WholeOptionRefusesFractionsAndHoldsHugeValuesAtTheEndsOfAnInt) {
+  const struct {
+    const char* text;
+    int expected;
+  } whole[] = {
+      {"42", 42},
+      {"3e0", 3},
+      {"-7", -7},
+      {"1e12", std::numeric_limits<int>::max()},
+      {"-1e12", std::numeric_limits<int>::min()},
+  };
+  for (const auto& [text, expected] : whole) {
+    EXPECT_EQ(sections::optionWhole("--points", text), expected) << text;
+  }
+  const struct {
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {"2.5", "--points takes a whole number"},
+      {"x", "--points 'x' is not a number"},
+      {"nan", "--points 'nan' is not a finite number"},
+      {"", "--points '' is not a number"},
+  };
+  for (const auto& [text, message] : refused) {
+    try {
+      sections::optionWhole("--points", text);
+      ADD_FAILURE() << text << " was read";
+    } catch (const common::UsageError& e) {
+      EXPECT_STREQ(e.what(), message) << text;
+      EXPECT_EQ(e.exitStatus(), common::kExitUsage) << text;
+    }
+  }
 }
 
 TEST(NumberText, FixedNotationHasNoNegativeZero) {
