@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "coupled/wake_shape_retry.h"
+
 namespace coupled {
 
 namespace {
@@ -149,15 +151,23 @@ std::vector<Solution> LaneCheck::solutionsAt(std::size_t p) const {
   std::vector<Solution> solutions;
   solutions.emplace_back(results_[a], own);
   const double alpha = alphas_[a] * kDegree;
+  // Each solution that fails is tried once more with the wake's shape held, as a chain's
+  // point is (at low Reynolds numbers), from the same start.
+  const auto held = [&](ViscousSolver& solver, std::optional<double> from, PointResult r) {
+    return retriedWithWakeShapeHeld(
+        solver, [&](double at, bool warm) { return solver.solve(at, re_, warm); }, alpha, re_, from,
+        std::move(r));
+  };
   if (const std::optional<std::size_t> pa = after(p)) {
     ViscousSolver solver(geometry_, options_);
-    if (solver.solve(alphas_[lane_.alphas[*pa]] * kDegree, re_, false).status ==
-        PointStatus::kConverged)
-      solutions.emplace_back(solver.solve(alpha, re_, true), other);
+    const double start = alphas_[lane_.alphas[*pa]] * kDegree;
+    if (solver.solve(start, re_, false).status == PointStatus::kConverged)
+      solutions.emplace_back(held(solver, start, solver.solve(alpha, re_, true)), other);
   }
   {
     ViscousSolver solver(geometry_, options_);
-    solutions.emplace_back(solver.solve(alpha, re_, false), BranchStart::kCold);
+    solutions.emplace_back(held(solver, std::nullopt, solver.solve(alpha, re_, false)),
+                           BranchStart::kCold);
   }
   for (std::size_t k = 1; k < solutions.size(); ++k) {
     solutions[k].first.alpha = alphas_[a];

@@ -27,7 +27,8 @@ struct Lane {
 // before (the slope after when there is none before). The points after it that go on
 // within kOffTrendLift per degree from it are on the same branch and judged against the
 // same line. Each point off the trend is solved again warm from the next converged point
-// after it in the lane (reached from scratch) and from scratch at its own angle; of the
+// after it in the lane (reached from scratch) and from scratch at its own angle (each, when
+// it fails, tried once more with the wake's shape held: coupled/wake_shape_retry.h); of the
 // solutions that converge the one nearest the trend is kept, and a different one is named
 // in its check. Points are taken in the lane's order, each against the points kept before
 // it.

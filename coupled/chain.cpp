@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
+
+#include "coupled/wake_shape_retry.h"
 
 namespace coupled {
 
@@ -15,15 +18,9 @@ constexpr double kSeedStep = 1.0 * kDegree;  // see ChainPass::seeded
 constexpr int kSeedStarts = 6;  // starts from scratch tried for a seed: 0..5 deg, see seedStarts
 constexpr int kSeedStartsBehind = 3;  // then 1..3 deg on the other side of 0, see seedStarts
 constexpr double kReynoldsStep = 1.4142135623730951;  // sqrt 2; see ChainPass::walkedDown
-constexpr int kReynoldsFactors = 4;  // starts at Re x 2, 4, 8, 16 when none converges at Re
-// ... below this Reynolds number only, where whole chains fail on laminar layers separated
-// at the trailing edge; above it the walk seldom helps and would multiply the time a
-// failing point takes.
-constexpr double kReynoldsWalkBelow = 2.0e5;
-
-bool failed(const PointResult& p) {
-  return p.status != PointStatus::kConverged && p.status != PointStatus::kSupersonic;
-}
+// Starts at Re x 2, 4, 8, 16 when none converges at Re, below kLowReynolds only
+// (coupled/wake_shape_retry.h).
+constexpr int kReynoldsFactors = 4;
 
 // The angles [rad] from which a point at `alpha` [rad] that fails while nothing has
 // converged in its chain is approached, in the order tried: 0 deg, then whole degrees
@@ -105,7 +102,8 @@ void ChainPass::store(std::size_t i, PointResult r) {
 }
 
 PointResult ChainPass::halvedIfFailed(double from, double to, PointResult r) {
-  if (failed(r) && solver_.solve(0.5 * (from + to), re_, true).status == PointStatus::kConverged)
+  if (solutionFailed(r) &&
+      solver_.solve(0.5 * (from + to), re_, true).status == PointStatus::kConverged)
     r = solver_.solve(to, re_, true);
   return r;
 }
@@ -122,7 +120,7 @@ bool ChainPass::run() {
     // The second pass differs from the first only in the start of its first point: if
     // that fails again, the pass ends and the rest keep the first pass's results (a walk
     // for each of them would multiply the time a failing chain takes).
-    if (reynoldsWalk_ && i == 0 && failed(r)) break;
+    if (reynoldsWalk_ && i == 0 && solutionFailed(r)) break;
     const bool converged = r.status == PointStatus::kConverged;
     if (converged) lastAlpha_ = alpha;
     store(i, std::move(r));
@@ -136,18 +134,13 @@ bool ChainPass::run() {
 PointResult ChainPass::solvePoint(double alpha) {
   PointResult r = solver_.solve(alpha, re_, warm_);
   if (warm_) r = halvedIfFailed(lastAlpha_, alpha, std::move(r));
-  if (warm_ && failed(r)) r = solver_.solve(alpha, re_, false);
-  if (!warm_ && failed(r)) r = seeded(alpha, std::move(r));
-  // Below kReynoldsWalkBelow a point that fails every start is tried once more, the
-  // same way (warm, in two halves; or cold), with the wake's shape held in each update.
-  if (failed(r) && re_ < kReynoldsWalkBelow) {
-    solver_.holdWakeShape(true);
-    PointResult held = solver_.solve(alpha, re_, warm_);
-    if (warm_) held = halvedIfFailed(lastAlpha_, alpha, std::move(held));
-    solver_.holdWakeShape(false);
-    if (!failed(held)) r = std::move(held);
-  }
-  return r;
+  if (warm_ && solutionFailed(r)) r = solver_.solve(alpha, re_, false);
+  if (!warm_ && solutionFailed(r)) r = seeded(alpha, std::move(r));
+  // A point that fails every start is tried once more, the same way, with the wake's
+  // shape held (at low Reynolds numbers).
+  return retriedWithWakeShapeHeld(
+      solver_, [&](double a, bool warm) { return solver_.solve(a, re_, warm); }, alpha, re_,
+      warm_ ? std::optional(lastAlpha_) : std::nullopt, std::move(r));
 }
 
 // The approach goes in steps of at most kSeedStep, a step that fails tried again in two
@@ -238,7 +231,7 @@ void runChain(const AirfoilGeometry& geometry, const CoupledOptions& options,
               const Chain& chain, std::vector<PointResult>& results) {
   const double re = reynolds[chain.re];
   for (const bool reynoldsWalk : {false, true}) {
-    if (reynoldsWalk && re >= kReynoldsWalkBelow) break;
+    if (reynoldsWalk && re >= kLowReynolds) break;
     if (ChainPass(geometry, options, alphas, chain, re, reynoldsWalk, results).run()) break;
   }
 }

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <utility>
 
+#include "coupled/wake_shape_retry.h"
+
 namespace coupled {
 
 namespace {
@@ -74,6 +76,8 @@ OperatingResult OperatingWalker::angle(double alpha) {
   PointResult r = solve(alpha, re, have_);
   if (!converged(r) && have_) r = solve(alpha, re, false);
   if (!converged(r)) r = approach(alpha, re);
+  if (!converged(r))
+    r = heldIfFailed(alpha, re, have_ ? std::optional(stateAlpha_) : std::nullopt, r);
   if (!converged(r)) {
     result.status = r.status == PointStatus::kNotConverged || r.status == PointStatus::kSupersonic
                         ? OperatingStatus::kNotConverged
@@ -139,6 +143,7 @@ bool OperatingWalker::startFor(double T, double re) {
       std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
   PointResult r = solve(estimate, re, false);
   if (!converged(r)) r = approach(estimate, re);
+  if (!converged(r)) r = heldIfFailed(estimate, re, std::nullopt, std::move(r));
   if (!converged(r)) return false;
   have_ = false;
   havePrev_ = false;
@@ -336,19 +341,28 @@ bool OperatingWalker::stepTo(Walk& w, double next, bool located, OperatingResult
 }
 
 PointResult OperatingWalker::probe(double alpha, double re, bool halves) {
+  const double from = stateAlpha_;
   PointResult r = solve(alpha, re, true);
   if (converged(r)) return r;
-  if (!halves) {
-    r = solve(alpha, re, false);
-    return r;
-  }
-  PointResult half = solve(0.5 * (stateAlpha_ + alpha), re, true);
-  if (converged(half)) {
-    r = solve(alpha, re, true);
-    if (converged(r)) return r;
+  PointResult half;
+  if (halves) {
+    half = solve(0.5 * (stateAlpha_ + alpha), re, true);
+    if (converged(half)) {
+      r = solve(alpha, re, true);
+      if (converged(r)) return r;
+    }
   }
   r = solve(alpha, re, false);
-  return converged(r) || !converged(half) ? r : half;
+  if (converged(r)) return r;
+  if (converged(half)) return half;
+  return heldIfFailed(alpha, re, from, std::move(r));
+}
+
+PointResult OperatingWalker::heldIfFailed(double alpha, double re, std::optional<double> from,
+                                          PointResult r) {
+  return retriedWithWakeShapeHeld(
+      solver_, [&](double a, bool warm) { return solve(a, re, warm); }, alpha, re, from,
+      std::move(r));
 }
 
 void OperatingWalker::settle(double re) {

@@ -109,9 +109,15 @@ class OperatingWalker {
   bool stepTo(Walk& w, double next, bool located, OperatingResult& result);
 
   // A point of a walk: warm; then, as the angle polar does (coupled/sweep.h), in two half
-  // steps from the last converged solution; then from scratch. When only the half step
-  // converges, that point (a converged point of the walk all the same).
+  // steps from the last converged solution; then from scratch; then, when none converged,
+  // heldIfFailed. When only the half step converges, that point (a converged point of the
+  // walk all the same).
   PointResult probe(double alpha, double re, bool halves);
+
+  // r, a point at `alpha` [deg] that failed from every start, tried once more with the
+  // wake's shape held (coupled/wake_shape_retry.h): warm from `from` [deg], the angle of
+  // the warm state, or cold.
+  PointResult heldIfFailed(double alpha, double re, std::optional<double> from, PointResult r);
 
   // The solver's warm state back at cur_ after probes beyond it (warm, then from scratch
   // when the warm solution lands on another branch).

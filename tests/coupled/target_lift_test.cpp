@@ -117,6 +117,22 @@ TEST(TargetLift, LiftAboveTheMaximumIsBeyondAndJustBelowItIsReachedOnTheAttached
   EXPECT_NEAR(plainRun(g, found[2].point.alpha, kReynolds).CL, 0.5, kSameLift);
 }
 
+// A target whose walk cannot start is started once more with the wake's shape held, as a
+// chain's point is at low Reynolds numbers. Clark Y at Re 1e5, CL 0.2 asked for alone:
+// no start converges plainly (just below, the lift jumps by 0.05 within 0.06 deg as
+// transition moves); held, it is reached where the walk from CL 0.3 down reaches it.
+TEST(TargetLift, ATargetNoStartReachesIsStartedWithTheWakeShapeHeld) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("clarky.dat");
+  const coupled::ReynoldsLaw law{1.0e5, false};
+  const OperatingResult alone = coupled::runTargetLift(g, {}, law, {0.2})[0];
+  const OperatingResult walked = coupled::runTargetLift(g, {}, law, {0.3, 0.2})[1];
+  ASSERT_EQ(alone.status, OperatingStatus::kReached);
+  ASSERT_EQ(walked.status, OperatingStatus::kReached);
+  EXPECT_NEAR(alone.point.CL, 0.2, coupled::kLiftJumpTolerance);
+  // Two Newton solutions of the same point from other starts [deg].
+  EXPECT_NEAR(alone.point.alpha, walked.point.alpha, 0.001);
+}
+
 TEST(FixedLoading, ReynoldsOfALiftHoldsTheLoadingUpToItsCap) {
   const coupled::ReynoldsLaw law{5.0e5, true};
   struct Case {
