@@ -7,6 +7,7 @@
 #include "polar/point_columns.h"
 #include "polar/point_warnings.h"
 #include "sections/number_text.h"
+#include "sections/section_geometry.h"
 
 namespace polar {
 
@@ -152,6 +153,14 @@ std::string closuresNote(coupled::ClosureSet closures) {
   return std::string("; turbulent closures ") + coupled::closureSetName(closures);
 }
 
+// The flap of a flapped section likewise: the table of a deflected flap names it.
+std::string flapNote(const PolarRequest& request) {
+  if (!request.flap) return "";
+  std::string text = sections::describeFlap(*request.flap);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return "; " + text;
+}
+
 const char* const kTableColumns =
     "   alpha    CL        CD       CDp       CM     Top_Xtr  Bot_Xtr\n"
     "  ------ -------- --------- --------- -------- -------- --------\n";
@@ -166,7 +175,7 @@ std::string coupledPolarText(const PolarRequest& request, double RE,
       std::string(request.fixedLoading
                       ? "; fixed loading: the Re below is Re*sqrt(CL), each point at Re/sqrt(CL)"
                       : "") +
-      closuresNote(o.closures) + "\n";
+      closuresNote(o.closures) + flapNote(request) + "\n";
   text += "       polar         Version " + common::projectVersion() + "\n";
   text +=
       "  CD = Squire-Young at the wake's end, CDp = CD - CDf (friction), CM = pressure moment"

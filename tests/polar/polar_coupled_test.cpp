@@ -220,6 +220,13 @@ TEST_F(PolarCoupled, DeflectedFlapAddsLiftAndAHingeMomentTrailingEdgeUp) {
   EXPECT_GT(CH, 0.05);  // trailing edge up, the peer's sign
   EXPECT_LT(CH, 0.4);
   EXPECT_NE(readFile(folder_ / "flap" / "polar.jsonl").find("\"flap_deg\":10"), std::string::npos);
+  // The table names the flap in its first line; the plain section's says nothing of one.
+  const std::string table = lines(readFile(folder_ / "flap" / "polar_re1e6.txt")).at(0);
+  EXPECT_NE(table.find("; flap hinged at (0.7500, 0.0000) chord, deflected 10.00 deg"),
+            std::string::npos)
+      << table;
+  EXPECT_EQ(lines(readFile(folder_ / "plain" / "polar_re1e6.txt")).at(0).find("flap"),
+            std::string::npos);
 }
 
 // Another turbulent closure set: other values from the same request (close to the default's:
