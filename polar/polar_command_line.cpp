@@ -38,20 +38,21 @@ sqrt(CL), at most 100 x value; table polar_resqrtcl<VALUE>.txt).
 Files: polar_re<RE>.txt (the polar-file layout of XFOIL: CL = CLGAMMA, CD =
 Squire-Young CDSY, CDp = CDSY - CDF, CM about the quarter chord nose up,
 transition x/c; coupled: CL from the pressures, CD Squire-Young at the wake's end,
-CDp = CD - CDf, Ncrit and Mach in the header, the closures in its first line when
-not the default), polar.csv and polar.jsonl (every
-quantity and status of every point; each method has its own columns), profile.dat (the coordinate file the runs read), polar.journal (the points
-as they ended, for --resume), and for each angle of --distributions
-cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv. polar.jsonl gets each point as it
-ends and is rewritten in the request's order at the end. Plot them with
-polar-plots (installed with the programs; plots/polar_plots.py in the sources).
+CDp = CD - CDf, Ncrit and Mach in the header, in its first line the closures when
+not the default and a flap), polar.csv and polar.jsonl (every quantity and status
+of every point; each method has its own columns), profile.dat (the coordinate file
+the runs read), polar.journal (the points as they ended, for --resume), and for
+each angle of --distributions cp_re<RE>_a<ALFA>.csv and bl_re<RE>_a<ALFA>.csv.
+polar.jsonl gets each point as it ends and is rewritten in the request's order at
+the end. Plot them with polar-plots (installed with the programs;
+plots/polar_plots.py in the sources).
 
 Interrupted (Ctrl-C, SIGTERM): no new point starts, the running ones end, and the
 files are written with the points not computed marked "interrupted"; the same
 command with --resume computes only those (coupled: every Reynolds number that is
-not complete, whole, and a Reynolds number once started runs to its end). A folder holding another request's
-files is refused (nothing changes) unless --force, which removes the files of the
-names above (and no other) first.
+not complete, whole, and a Reynolds number once started runs to its end). A folder
+holding another request's files is refused (nothing changes) unless --force, which
+removes the files of the names above (and no other) first.
 
 Exit status: 0 done (points that ended early are marked in the files), 1 input
 refused, a folder refused, a file not writable or no point with values, 2 usage,
