@@ -45,21 +45,15 @@ const char* const kDefaultFolder = "polar-results";
 // The options as given, converted and checked here before any work.
 using Given = common::GivenOptions;
 
-std::optional<double> optionalReal(const Given& given, const std::string& key) {
-  const std::optional<std::string> text = given.value(key);
-  if (!text) return std::nullopt;
-  return sections::optionReal(key, *text);
-}
-
 PolarOptions polarOptions(const Given& given) {
   PolarOptions options;
-  if (const std::optional<std::string> text = given.value("--method")) {
-    const std::optional<Method> method = methodNamed(*text);
-    if (!method) throw UsageError("--method is classic or coupled, not '" + *text + "'");
-    options.method = *method;
-  }
+  // The whole numbers' ranges are checked with the other options, by checkPolarOptions.
+  const auto set = [&](const char* key) {
+    if (const std::optional<std::string> text = given.value(key)) setOption(options, key, *text);
+  };
+  set("--method");
   options.profile = *given.value("PROFILE");
-  options.name = given.value("--name").value_or("");
+  set("--name");
   if (const std::optional<std::string> text = given.value("--re")) {
     options.reynolds = listOption("--re", *text);
   }
@@ -72,27 +66,18 @@ PolarOptions polarOptions(const Given& given) {
   if (const std::optional<std::string> text = given.value("--cl")) {
     options.lifts = listOption("--cl", *text);
   }
-  // The whole numbers' ranges are checked with the other options, by checkPolarOptions.
-  if (const std::optional<std::string> text = given.value("--transition")) {
-    options.transition = sections::optionWhole("--transition", *text);
-  }
-  options.upperTransition = optionalReal(given, "--xtr-upper");
-  options.lowerTransition = optionalReal(given, "--xtr-lower");
+  set("--transition");
+  set("--xtr-upper");
+  set("--xtr-lower");
   if (const std::optional<std::string> text = given.value("--distributions")) {
     options.distributionAngles = listOption("--distributions", *text);
   }
-  if (const std::optional<std::string> text = given.value("--points")) {
-    options.surfacePoints = sections::optionWhole("--points", *text);
-  }
-  options.ncrit = optionalReal(given, "--ncrit");
-  if (const std::optional<std::string> text = given.value("--panels")) {
-    options.panels = sections::optionWhole("--panels", *text);
-  }
-  options.mach = optionalReal(given, "--mach");
-  options.closures = given.value("--closures");
-  if (const std::optional<std::string> text = given.value("--flap")) {
-    options.flap = sections::parseFlapSetting(*text, "--flap");
-  }
+  set("--points");
+  set("--ncrit");
+  set("--panels");
+  set("--mach");
+  set("--closures");
+  set("--flap");
   return options;
 }
 

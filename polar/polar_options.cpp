@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <stdexcept>
 
 #include "common/command_line.h"
 #include "common/run_error.h"
@@ -128,6 +129,37 @@ std::vector<double> listOption(const std::string& key, const std::string& text) 
     throw;  // optionReal's message names the option already
   } catch (const common::RunError& e) {
     throw UsageError(key + ": " + e.what());
+  }
+}
+
+void setOption(PolarOptions& o, const std::string& key, const std::string& text) {
+  if (key == "--method") {
+    const std::optional<Method> method = methodNamed(text);
+    if (!method) throw UsageError("--method is classic or coupled, not '" + text + "'");
+    o.method = *method;
+  } else if (key == "--name") {
+    o.name = text;
+  } else if (key == "--points") {
+    o.surfacePoints = sections::optionWhole(key, text);
+  } else if (key == "--transition") {
+    o.transition = sections::optionWhole(key, text);
+  } else if (key == "--xtr-upper") {
+    o.upperTransition = sections::optionReal(key, text);
+  } else if (key == "--xtr-lower") {
+    o.lowerTransition = sections::optionReal(key, text);
+  } else if (key == "--ncrit") {
+    o.ncrit = sections::optionReal(key, text);
+  } else if (key == "--panels") {
+    o.panels = sections::optionWhole(key, text);
+  } else if (key == "--mach") {
+    o.mach = sections::optionReal(key, text);
+  } else if (key == "--closures") {
+    o.closures = text;
+  } else if (key == "--flap") {
+    o.flap = sections::parseFlapSetting(text, key);
+  } else {
+    assert(false && "not a single-value option of the polar command");
+    throw std::invalid_argument("no single-value option " + key);
   }
 }
 

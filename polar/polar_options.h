@@ -63,6 +63,14 @@ std::optional<coupled::ClosureSet> offeredClosureSet(std::string_view text);
 // programming error.
 std::vector<double> listOption(const std::string& key, const std::string& text);
 
+// Sets the field of `options` that the single-value option `key` of the polar command
+// ("--method", "--name", "--points", "--transition", "--xtr-upper", "--xtr-lower",
+// "--ncrit", "--panels", "--mach", "--closures", "--flap") holds, from its text as the
+// command reads it: whole numbers by sections::optionWhole, reals by sections::optionReal,
+// names and the flap as texts. The value's range is checkPolarOptions's. Throws
+// common::UsageError naming `key` for malformed text. Another key is a programming error.
+void setOption(PolarOptions& options, const std::string& key, const std::string& text);
+
 // Throws common::UsageError naming the command-line option of the first value that is
 // out of its range or missing, or that belongs to the other method. Reads no file.
 void checkPolarOptions(const PolarOptions& options);

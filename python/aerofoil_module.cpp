@@ -264,9 +264,7 @@ PYBIND11_MODULE(_core, m) {
           "method",
           [](const polar::PolarOptions& o) { return std::string(polar::methodName(o.method)); },
           [](polar::PolarOptions& o, const std::string& text) {
-            const std::optional<polar::Method> method = polar::methodNamed(text);
-            if (!method) throw common::UsageError("--method: no method named '" + text + "'");
-            o.method = *method;
+            polar::setOption(o, "--method", text);
           })
       .def_readwrite("profile", &polar::PolarOptions::profile)
       .def_readwrite("name", &polar::PolarOptions::name)
@@ -338,6 +336,12 @@ PYBIND11_MODULE(_core, m) {
         "--distributions) as the polar command reads it.");
   m.def("option_real", &sections::optionReal, py::arg("option"), py::arg("text"),
         "The number of a text given with an option, as the polar command reads it.");
+  m.def("option_whole", &sections::optionWhole, py::arg("option"), py::arg("text"),
+        "The whole number of a text given with an option, as the polar command reads it "
+        "(its range is the caller's).");
+  m.def("set_option", &polar::setOption, py::arg("options"), py::arg("option"), py::arg("text"),
+        "Sets the field of a single-value option of the polar command (--points, --ncrit, "
+        "...) from its text, as the command reads it.");
   m.def("load_profile", &loadProfile, py::arg("argument"), py::arg("name"),
         py::arg("surface_points"),
         "The profile the polar tool loads: a file or a NACA designation.");

@@ -228,15 +228,31 @@ def _list(values, option):
     return _numbers(values, option)
 
 
+def _value_text(value, option):
+    """A single value of `option` as the text the polar command would be given: a text
+    as it is, a number as its shortest round-trip text."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, (bool, np.bool_)) or not isinstance(
+            value, (int, float, np.integer, np.floating)):
+        raise PolarError("%s: %r is not a number" % (option, value))
+    return _text(value)
+
+
 def _whole(value, option):
-    """An integer option: a whole number, or a text of one (from a command line)."""
-    try:
-        number = float(value)
-        if not isinstance(value, (bool, np.bool_)) and number == int(number):
-            return int(number)
-    except (TypeError, ValueError, OverflowError):
-        pass
-    raise PolarError("%s takes a whole number, not %r" % (option, value))
+    """A whole-number option: a number or a text, read as the polar command reads its
+    text (sections::optionWhole), refused with its message."""
+    text = _value_text(value, option)
+    with _tool_errors():
+        return _core.option_whole(option, text)
+
+
+def _real(value, option):
+    """A single real option: a number or a text, read as the polar command reads its
+    text (sections::optionReal), refused with its message."""
+    text = _value_text(value, option)
+    with _tool_errors():
+        return _core.option_real(option, text)
 
 
 def _polar_options(profile, re, alpha, method, options, cl=None, re_sqrt_cl=None):
@@ -268,22 +284,11 @@ def _given_options(profile, re, alpha, method, options, cl, re_sqrt_cl):
             raise TypeError("polar() has no option %r (the polar tool's options: %s)" % (
                 key, ", ".join(k for k in dir(request) if not k.startswith("_")
                                and k not in _REQUEST_KEYS)))
-        current = getattr(request, key)
         option = "--" + key.replace("_", "-")
-        if key in ("flap", "closures"):  # texts, None until given
-            pass
-        elif isinstance(current, str):
-            value = str(value)
-        elif isinstance(current, int) and not isinstance(current, bool):
-            value = _whole(value, option)
-        elif isinstance(value, str):
-            # A text from a command line: a whole number or a real, as the field takes.
-            value = _whole(value, option) if _is_whole_text(value) else \
-                _numbers(value, option)[0]
-        try:
-            setattr(request, key, value)
-        except TypeError:
-            raise PolarError("%s: %r is not a value of this option" % (option, value)) from None
+        if not isinstance(value, str):
+            value = _value_text(value, option)
+        # Read as the command reads the option's text, by the command's own reader.
+        _core.set_option(request, option, value)
     return request
 
 
@@ -313,14 +318,6 @@ def _pair(value, option):
     if len(numbers) != 2:
         raise PolarError("%s takes (value, blend), not %r" % (option, value))
     return numbers
-
-
-def _is_whole_text(text):
-    try:
-        int(text)
-        return True
-    except ValueError:
-        return False
 
 
 def _threads(threads):
@@ -407,23 +404,16 @@ def profile(source, name=None, points=None, thickness=None, camber=None, te_gap=
     with _profile_source(source, name, "aerofoil-profile-") as argument:
         if points is None:
             points = _core.DEFAULT_SURFACE_POINTS
-        try:
-            count = float(points)
-            whole = not isinstance(points, bool) and count == int(count)
-        except (TypeError, ValueError, OverflowError):
-            whole = False
-        if not whole:
-            raise ValueError("points takes a whole number, not %r" % (points,))
-        points = int(count)
+        points = _whole(points, "points")
         with _tool_errors():
             loaded = _core.load_profile(argument, name or "", points)
             edits = (thickness, camber, te_gap, le_radius, flap)
             if any(e is not None for e in edits):
                 edit = _core.ShapeEdit()
                 if thickness is not None:
-                    edit.thickness = _numbers(thickness, "--thickness")[0]
+                    edit.thickness = _real(thickness, "--thickness")
                 if camber is not None:
-                    edit.camber = _numbers(camber, "--camber")[0]
+                    edit.camber = _real(camber, "--camber")
                 if te_gap is not None:
                     edit.te_gap, edit.te_blend = _pair(te_gap, "--te-gap")
                 if le_radius is not None:

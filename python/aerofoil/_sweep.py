@@ -27,8 +27,8 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._analysis import (PolarError, Profile, ProfileFile, _list, _list_text, _numbers,
-                        _option_text, _polar_options, _text, polar_csv,
+from ._analysis import (PolarError, Profile, ProfileFile, _list, _list_text, _option_text,
+                        _polar_options, _text, polar_csv,
                         profile as _load_profile, read_polar_csv)
 
 __all__ = ["SweepError", "sweep", "MANIFEST_NAME"]
@@ -126,12 +126,10 @@ def _check_folder(folder, manifest):
 
 
 def _value_texts(values, option):
-    """Each number of a list option (re, re_sqrt_cl) as its own text, in order: a list
-    text is split as given (polar() reads each item), numbers are read as polar() reads
-    them and written back exactly."""
-    if isinstance(values, str):
-        return [t.strip() for t in values.split(",") if t.strip()]
-    return [_text(v) for v in _numbers(values, option)]
+    """Each number of a list option (re, re_sqrt_cl) as its own text, in order: read as
+    polar() reads them (a list text by the polar command's own list reader) and written
+    back exactly."""
+    return [_text(v) for v in _list(values, option)]
 
 
 def _check_chunk(request, options):

@@ -274,6 +274,55 @@ def test_a_bad_list_is_refused_naming_the_option_as_the_tool_does(tmp_path, pola
     assert tool.stderr == "polar: %s (see polar --help)\n" % refused.value
 
 
+# Single values, as numbers and as texts: each read as the polar tool reads the option's
+# text (whole numbers by its one reader, a text never split into a list), refused with
+# the tool's message or giving the tool's table.
+SINGLE_VALUES = [
+    # (options of polar(), the tool's arguments)
+    ({"points": 2.5}, ["--points", "2.5"]),
+    ({"points": "2.5"}, ["--points", "2.5"]),
+    ({"points": "1,2"}, ["--points", "1,2"]),
+    ({"points": "x"}, ["--points", "x"]),
+    ({"points": 10 ** 12}, ["--points", "1000000000000"]),
+    ({"transition": "1,2"}, ["--transition", "1,2"]),
+    ({"transition": 2.5}, ["--transition", "2.5"]),
+    ({"transition": "nan"}, ["--transition", "nan"]),
+    ({"method": "coupled", "ncrit": "1,2"}, ["--method", "coupled", "--ncrit", "1,2"]),
+    ({"method": "coupled", "mach": "0.1 0.2"}, ["--method", "coupled", "--mach", "0.1 0.2"]),
+    ({"method": "coupled", "panels": "1e9"}, ["--method", "coupled", "--panels", "1e9"]),
+    ({"method": "coupled", "panels": 160.5}, ["--method", "coupled", "--panels", "160.5"]),
+    ({"method": "none"}, ["--method", "none"]),
+    ({"points": "3e1", "transition": "0e0"}, ["--points", "3e1", "--transition", "0e0"]),
+]
+
+
+@pytest.mark.parametrize("options,arguments", SINGLE_VALUES,
+                         ids=[" ".join(c[1]) for c in SINGLE_VALUES])
+def test_a_single_value_is_read_as_the_tool_reads_its_text(tmp_path, polar_exe, options,
+                                                           arguments):
+    tool = subprocess.run([polar_exe, "naca0012", "--re", "1e6", "--alpha", "2", *arguments,
+                           "--threads", "1", "-o", str(tmp_path / "tool")],
+                          check=False, capture_output=True, text=True, timeout=60)
+    if tool.returncode == 0:
+        table = aerofoil.polar("naca0012", 1e6, [2], **options)
+        expected = aerofoil.read_polar_csv(tmp_path / "tool" / "polar.csv")
+        pd.testing.assert_frame_equal(table, expected, check_exact=True)
+        return
+    with pytest.raises(aerofoil.PolarError) as refused:
+        aerofoil.polar("naca0012", 1e6, [2], **options)
+    assert tool.returncode == 2
+    assert tool.stderr == "polar: %s (see polar --help)\n" % refused.value
+
+
+def test_whole_numbers_of_profile_and_wing_polar_have_the_tools_message():
+    with pytest.raises(ValueError, match="^points takes a whole number$"):
+        aerofoil.profile("naca0012", points=30.5)
+    with pytest.raises(ValueError, match="^--stations '1,2' is not a number$"):
+        aerofoil.wing_polar({}, 0, stations="1,2")
+    with pytest.raises(ValueError, match="^--thickness '1,2' is not a number$"):
+        aerofoil.profile("naca0012", thickness="1,2")
+
+
 def test_bad_files_and_answers_raise(tmp_path):
     prose = tmp_path / "prose.dat"
     prose.write_text("an airfoil\n1.0 0.0\nthis is not a coordinate\n0.0 0.0\n")

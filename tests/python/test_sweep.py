@@ -180,3 +180,37 @@ def test_a_request_polar_refuses_is_refused_with_its_message(tmp_path, request_)
         aerofoil.sweep(["naca0012"], out=tmp_path / "sweep", **request_)
     assert str(swept.value) == str(refused.value)
     assert not (tmp_path / "sweep").exists()
+
+
+# Reynolds-number texts split as the polar tool splits them (commas, blanks or both):
+# a chunk per number, the whole the tool's polar.csv; a list the tool refuses is refused
+# with its message.
+REYNOLDS_TEXTS = [
+    # (option of sweep(), the text)
+    ("re", "1e6 3e6"),
+    ("re", "1e6, 3e6"),
+    ("re", "1e6,,3e6"),
+    ("re", "1e6 x"),
+    ("re_sqrt_cl", "3e5 5e5"),
+]
+
+
+@pytest.mark.parametrize("key,text", REYNOLDS_TEXTS)
+def test_a_reynolds_text_is_split_as_the_tool_splits_it(tmp_path, key, text):
+    polar_exe = os.environ["AERO_POLAR_EXE"]
+    inner = ["--alpha", "2"] if key == "re" else ["--method", "coupled", "--cl", "0.4"]
+    request = {key: text}
+    request.update({"alpha": [2]} if key == "re" else {"method": "coupled", "cl": [0.4]})
+    tool = subprocess.run([polar_exe, "naca0012", "--" + key.replace("_", "-"), text, *inner,
+                           "--threads", "2", "-o", str(tmp_path / "tool")],
+                          check=False, capture_output=True, text=True, timeout=120)
+    if tool.returncode != 0:
+        with pytest.raises(aerofoil.SweepError) as refused:
+            aerofoil.sweep(["naca0012"], out=tmp_path / "sweep", **request)
+        assert tool.stderr == "polar: %s (see polar --help)\n" % refused.value
+        return
+    table = aerofoil.sweep(["naca0012"], out=tmp_path / "sweep", **request)
+    assert len(chunk_files(tmp_path / "sweep")) == 2
+    expected = aerofoil.read_polar_csv(tmp_path / "tool" / "polar.csv")
+    expected["source"] = "naca0012"
+    pd.testing.assert_frame_equal(table, expected, check_exact=True)
