@@ -26,6 +26,7 @@
 #include "sections/number_text.h"
 #include "sections/section_geometry.h"
 #include "sections/starting_deck.h"
+#include "sections/thread_option.h"
 
 namespace polar {
 
@@ -37,7 +38,6 @@ using common::UsageError;
 constexpr int kRefused = common::kExitRefused;
 constexpr int kUsage = common::kExitUsage;
 constexpr int kSignalStatusBase = 128;  // the shell's status of a process ended by signal N
-constexpr unsigned kMaxThreads = 256;
 constexpr int kBarWidth = 40;
 constexpr std::size_t kNamesShown = 3;  // files named when a folder is refused
 const char* const kDefaultFolder = "polar-results";
@@ -276,18 +276,6 @@ void writeResults(const fs::path& folder, const PolarRequest& request,
   common::writeWholeFile(folder / "polar.jsonl", polarJsonLines(request, points));
 }
 
-// The --threads value (every core by default, up to kMaxThreads).
-int threadCount(const Given& given) {
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::optional<std::string> text = given.value("--threads");
-  const int threads = text ? sections::optionWhole("--threads", *text)
-                           : static_cast<int>(std::min(hardware, kMaxThreads));
-  if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
-    throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
-  }
-  return threads;
-}
-
 // The indices of the points that have ended (not interrupted), in the request's order.
 std::vector<std::size_t> endedPoints(const std::vector<PolarPoint>& points) {
   std::vector<std::size_t> ended;
@@ -344,7 +332,7 @@ int polarCommand(const CLI::App& app, std::ostream& out, std::ostream& err, bool
   const Given given{&app};
   const PolarOptions options = polarOptions(given);
   checkPolarOptions(options);
-  const int threads = threadCount(given);
+  const int threads = sections::threadOption(given.value("--threads"));
   const fs::path folder = given.value("-o").value_or(kDefaultFolder);
   const bool resume = given.flag("--resume");
   const bool force = given.flag("--force");

@@ -35,6 +35,7 @@
 #include "sections/profile_normalisation.h"
 #include "sections/section_geometry.h"
 #include "sections/starting_deck.h"
+#include "sections/thread_option.h"
 #include "wing/lifting_line.h"
 #include "wing/wing_dialogue.h"
 #include "wingpolar/wing_description.h"
@@ -339,6 +340,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("option_whole", &sections::optionWhole, py::arg("option"), py::arg("text"),
         "The whole number of a text given with an option, as the polar command reads it "
         "(its range is the caller's).");
+  m.def("thread_option", &sections::threadOption, py::arg("text"),
+        "The threads of a --threads text (None: one a core), as the commands read it.");
   m.def("set_option", &polar::setOption, py::arg("options"), py::arg("option"), py::arg("text"),
         "Sets the field of a single-value option of the polar command (--points, --ncrit, "
         "...) from its text, as the command reads it.");

@@ -18,6 +18,7 @@
 #include "polar/polar_journal.h"
 #include "sections/number_text.h"
 #include "sections/starting_deck.h"
+#include "sections/thread_option.h"
 #include "wingpolar/wing_polar_output.h"
 
 namespace wingpolar {
@@ -29,7 +30,6 @@ using common::UsageError;
 
 constexpr int kRefused = common::kExitRefused;
 constexpr int kUsage = common::kExitUsage;
-constexpr unsigned kMaxThreads = 256;
 const char* const kDefaultFolder = "wing-polar-results";
 const char* const kRequestFile = "wing_polar.request";
 const char* const kProgram = "wing-polar";
@@ -188,13 +188,7 @@ int wingPolarCommand(const CLI::App& app, std::ostream& out, std::ostream& err) 
   const int stations =
       stationsText ? sections::optionWhole("--stations", *stationsText) : kDefaultStations;
   checkWingPolarOptions(alphas, stations);
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::optional<std::string> text = given.value("--threads");
-  const int threads = text ? sections::optionWhole("--threads", *text)
-                           : static_cast<int>(std::min(hardware, kMaxThreads));
-  if (threads < 1 || threads > static_cast<int>(kMaxThreads)) {
-    throw UsageError("--threads takes a whole number from 1 to " + std::to_string(kMaxThreads));
-  }
+  const int threads = sections::threadOption(given.value("--threads"));
   const fs::path folder = given.value("-o").value_or(kDefaultFolder);
   const bool resume = given.flag("--resume");
   const bool force = given.flag("--force");

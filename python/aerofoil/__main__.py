@@ -46,7 +46,7 @@ def _sweep_parser():
     parser.add_argument("--retries", type=int, default=3,
                         help="reruns of a chunk that raised (default 3); a chunk lost with "
                         "its worker is rerun anyway")
-    parser.add_argument("--threads", type=int,
+    parser.add_argument("--threads",
                         help="threads of one chunk (default: 1 on a cluster, every core here)")
     parser.add_argument("--no-progress", action="store_true",
                         help="no progress bar (there is none when standard error is not a "

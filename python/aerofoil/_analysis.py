@@ -321,14 +321,11 @@ def _pair(value, option):
 
 
 def _threads(threads):
-    """The threads argument of the tools' calls: 0 (one a core, as the tools' default)
-    for None, else a whole number from 1."""
-    if threads is None:
-        return 0
-    threads = _whole(threads, "--threads")
-    if threads < 1:
-        raise PolarError("--threads: at least 1, not %d" % threads)
-    return threads
+    """The threads of the tools' calls, read as the commands read --threads: a whole
+    number from 1, or one a core for None."""
+    text = None if threads is None else _value_text(threads, "--threads")
+    with _tool_errors():
+        return _core.thread_option(text)
 
 
 # The arguments of polar() itself, not taken among **options.

@@ -28,7 +28,7 @@ import pandas as pd
 
 from . import _core
 from ._analysis import (PolarError, Profile, ProfileFile, _list, _list_text, _option_text,
-                        _polar_options, _text, polar_csv,
+                        _polar_options, _text, _threads, polar_csv,
                         profile as _load_profile, read_polar_csv)
 
 __all__ = ["SweepError", "sweep", "MANIFEST_NAME"]
@@ -184,6 +184,8 @@ def sweep(profiles, re=None, alpha=None, method="classic", client=None, out=None
         loadings = None if re_sqrt_cl is None else _value_texts(re_sqrt_cl, "--re-sqrt-cl")
         angles = None if alpha is None else _list(alpha, "--alpha")
         lifts = None if cl is None else _list(cl, "--cl")
+        if threads is not None:
+            threads = _threads(threads)
     except PolarError as error:
         raise SweepError(str(error)) from None
 

@@ -293,6 +293,10 @@ SINGLE_VALUES = [
     ({"method": "coupled", "panels": 160.5}, ["--method", "coupled", "--panels", "160.5"]),
     ({"method": "none"}, ["--method", "none"]),
     ({"points": "3e1", "transition": "0e0"}, ["--points", "3e1", "--transition", "0e0"]),
+    ({"threads": 0}, ["--threads", "0"]),
+    ({"threads": 2.5}, ["--threads", "2.5"]),
+    ({"threads": "1e9"}, ["--threads", "1e9"]),
+    ({"threads": "1,2"}, ["--threads", "1,2"]),
 ]
 
 
@@ -300,8 +304,9 @@ SINGLE_VALUES = [
                          ids=[" ".join(c[1]) for c in SINGLE_VALUES])
 def test_a_single_value_is_read_as_the_tool_reads_its_text(tmp_path, polar_exe, options,
                                                            arguments):
+    threads = [] if "--threads" in arguments else ["--threads", "1"]
     tool = subprocess.run([polar_exe, "naca0012", "--re", "1e6", "--alpha", "2", *arguments,
-                           "--threads", "1", "-o", str(tmp_path / "tool")],
+                           *threads, "-o", str(tmp_path / "tool")],
                           check=False, capture_output=True, text=True, timeout=60)
     if tool.returncode == 0:
         table = aerofoil.polar("naca0012", 1e6, [2], **options)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "polar/polar_command.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 
@@ -152,6 +153,29 @@ TEST_F(WingPolarCommand, CommandLineErrorsExitTwoBeforeAnyWork) {
   EXPECT_FALSE(fs::exists("wing-polar-results"));
   EXPECT_EQ(run({"--version"}).status, 0);
   EXPECT_NE(run({"--help"}).out.find("--stations"), std::string::npos);
+}
+
+// --threads has one rule for both programs: the same refusals, the same words.
+TEST_F(WingPolarCommand, ThreadsAreRefusedAsPolarRefusesThem) {
+  for (const char* threads : {"0", "-1", "x", "2.5", "1e9", ""}) {
+    const Outcome wingPolar = run({wing(), "--alpha", "0", "--threads", threads, "-o", out()});
+    std::ostringstream polarOut, polarErr;
+    const int polarStatus =
+        polar::runPolarCommand({"naca0012", "--re", "1e6", "--alpha", "0", "--threads", threads,
+                                "-o", (scratch / "polar").string()},
+                               polarOut, polarErr, false);
+    EXPECT_EQ(wingPolar.status, 2) << threads;
+    EXPECT_EQ(polarStatus, 2) << threads;
+    const std::string prefix = "wing-polar: ", suffix = " (see wing-polar --help)\n";
+    ASSERT_EQ(wingPolar.err.rfind(prefix, 0), 0u) << wingPolar.err;
+    const std::string message =
+        wingPolar.err.substr(prefix.size(), wingPolar.err.size() - prefix.size() - suffix.size());
+    EXPECT_EQ(wingPolar.err, prefix + message + suffix);
+    EXPECT_EQ(polarErr.str(), "polar: " + message + " (see polar --help)\n") << threads;
+    EXPECT_EQ(message.rfind("--threads", 0), 0u) << message;
+  }
+  EXPECT_FALSE(fs::exists(scratch / "out"));
+  EXPECT_FALSE(fs::exists(scratch / "polar"));
 }
 
 TEST_F(WingPolarCommand, AnotherRequestsFolderIsRefusedUnlessForced) {
