@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/command_line.h"
+#include "coupled/closure_choice.h"
 #include "coupled/coupled_options.h"
 #include "coupled/geometry.h"
 #include "polar/polar_options.h"
@@ -106,8 +107,8 @@ void declareMethodOptions(CLI::App& app) {
                     sections::formatFixed(defaults.mach, 0) + ")")
       ->type_name("M");
   app.add_option("--closures")
-      ->description("coupled: closures of the turbulent layer, " + offeredClosureNames() + " (" +
-                    coupled::closureSetName(defaults.closures) + ")")
+      ->description("coupled: closures of the turbulent layer, " + coupled::offeredClosureNames() +
+                    " (" + coupled::closureSetName(defaults.closures) + ")")
       ->type_name("NAME");
   app.add_option("--flap",
                  "coupled: a plain flap, hinge at XH,YH [chord] (YH a number, top, bottom or mid) "

@@ -7,6 +7,7 @@
 
 #include "common/command_line.h"
 #include "common/run_error.h"
+#include "coupled/closure_choice.h"
 #include "sections/coordinate_file.h"
 #include "sections/number_text.h"
 #include "sections/profile_limits.h"
@@ -104,8 +105,8 @@ void checkCoupledOptions(const PolarOptions& o) {
     throw UsageError("--mach is 0 or more and below " +
                      sections::formatFixed(coupled::kMaxMach, 2));
   }
-  if (o.closures && !offeredClosureSet(*o.closures)) {
-    throw UsageError("--closures is " + offeredClosureNames() + ", not '" + *o.closures + "'");
+  if (o.closures && !coupled::offeredClosureSet(*o.closures)) {
+    throw UsageError("--closures " + coupled::notAnOfferedClosureSet(*o.closures));
   }
   checkRange(o.upperTransition, "--xtr-upper");
   checkRange(o.lowerTransition, "--xtr-lower");
@@ -180,22 +181,6 @@ std::optional<Method> methodNamed(std::string_view text) {
   return std::nullopt;
 }
 
-std::string offeredClosureNames() {
-  std::string names;
-  for (std::size_t k = 0; k < coupled::kOfferedClosureSets.size(); ++k) {
-    if (k > 0) names += k + 1 == coupled::kOfferedClosureSets.size() ? " or " : ", ";
-    names += coupled::closureSetName(coupled::kOfferedClosureSets[k]);
-  }
-  return names;
-}
-
-std::optional<coupled::ClosureSet> offeredClosureSet(std::string_view text) {
-  for (coupled::ClosureSet set : coupled::kOfferedClosureSets) {
-    if (text == coupled::closureSetName(set)) return set;
-  }
-  return std::nullopt;
-}
-
 void checkPolarOptions(const PolarOptions& o) {
   if (o.profile.empty()) throw UsageError("no profile given");
   if (!o.lifts.empty() && !o.angles.empty()) {
@@ -259,7 +244,7 @@ PolarRequest polarRequest(const PolarOptions& o) {
     if (o.ncrit) request.coupled.ncrit = *o.ncrit;
     if (o.panels) request.coupled.panels = *o.panels;
     if (o.mach) request.coupled.mach = *o.mach;
-    if (o.closures) request.coupled.closures = *offeredClosureSet(*o.closures);
+    if (o.closures) request.coupled.closures = *coupled::offeredClosureSet(*o.closures);
     request.coupled.xtrUpper = o.upperTransition;
     request.coupled.xtrLower = o.lowerTransition;
   } else {

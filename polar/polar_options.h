@@ -37,7 +37,7 @@ struct PolarOptions {
   std::optional<double> ncrit;             // critical amplification exponent of the e^N method, > 0
   std::optional<int> panels;               // airfoil panels after repanelling
   std::optional<double> mach;              // free-stream Mach number, 0 <= M < coupled::kMaxMach
-  std::optional<std::string> closures;     // turbulent closures: a name of offeredClosureNames()
+  std::optional<std::string> closures;     // turbulent closures: coupled::offeredClosureSet
   std::vector<double> distributionAngles;  // among `angles`
   // The coupled method only: a plain flap deflected before the analysis (--flap).
   std::optional<sections::FlapEdit> flap;
@@ -49,12 +49,6 @@ constexpr std::size_t kMaxReynolds = 50;  // groups of a polar; more is a typo
 // a text that names no method.
 const char* methodName(Method method);
 std::optional<Method> methodNamed(std::string_view text);
-
-// The names of the closure sets --closures offers (coupled::kOfferedClosureSets), as a
-// list in words: "lowre, drela1989 or wallwake-lowre".
-std::string offeredClosureNames();
-// The offered closure set of that name; nullopt for any other text.
-std::optional<coupled::ClosureSet> offeredClosureSet(std::string_view text);
 
 // The values of the list option `key` as the polar command reads its text: --alpha and
 // --distributions are angles [deg] and --cl lifts, each a list of values and

@@ -103,6 +103,7 @@ polar::PolarRequest sectionRequest(const WingDescription& wing, std::size_t k,
   request.angles = angles;
   request.coupled.ncrit = wing.ncrit;
   request.coupled.mach = wing.mach;
+  request.coupled.closures = wing.closures;
   try {
     request.profile = sections::resolveProfile(s.profile, "", sections::kDefaultSurfacePoints);
     polar::coupledGeometry(request);

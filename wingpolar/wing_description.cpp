@@ -11,6 +11,7 @@
 #include "common/command_line.h"
 #include "common/run_error.h"
 #include "common/text_files.h"
+#include "coupled/closure_choice.h"
 #include "coupled/compressibility.h"
 #include "sections/number_text.h"
 
@@ -247,6 +248,11 @@ WingDescription parseWingDescription(std::string_view text, const std::string& p
       if (!(wing.ncrit > 0.0 && wing.ncrit <= 20.0)) {
         faults.refuse(lineOf(node), key, "is above 0 and at most 20");
       }
+    } else if (key == "closures") {
+      const std::string name = textValue(faults, node, key);
+      const std::optional<coupled::ClosureSet> set = coupled::offeredClosureSet(name);
+      if (!set) faults.refuse(lineOf(node), key, coupled::notAnOfferedClosureSet(name));
+      wing.closures = *set;
     } else if (key == "section") {
       sectionArray = node.as_array();
       sectionLine = lineOf(node);

@@ -10,6 +10,7 @@
 //   kinematic_viscosity = 1.5e-5    # [m^2/s] }    the root chord (one of the two forms)
 //   mach = 0.0                      # optional, default 0
 //   ncrit = 9.0                     # optional, default 9
+//   closures = "lowre"              # optional, a set of polar --closures, its default
 //   [[section]]
 //   y = 0.0
 //   chord = 1.0
@@ -30,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "coupled/closures.h"
 #include "wingpolar/section_polar.h"
 
 namespace wingpolar {
@@ -55,7 +57,8 @@ struct WingDescription {
   std::optional<double> reRoot;              // Reynolds number of the root chord
   double mach = 0.0;                         // passed to the coupled method
   double ncrit = 9.0;                        // passed to the coupled method
-  std::vector<WingSection> sections;         // root first, y strictly increasing
+  coupled::ClosureSet closures = coupled::kDefaultClosureSet;  // passed to the coupled method
+  std::vector<WingSection> sections;                           // root first, y strictly increasing
 
   // Chord and twist, linear between sections [length unit], [deg]; y in [0, semiSpan].
   double chordAt(double y) const;

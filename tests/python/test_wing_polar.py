@@ -67,6 +67,8 @@ def test_file_and_dict_give_the_rows_of_the_command(wing_folder, wing_polar_exe)
     ({"section": [{"y": 0.0, "chord": 1.0, "profile": "naca2412"},
                   {"y": 4.0, "chord": 0.6, "polar": "n0012.pol"}]},
      "a section names a profile"),
+    ({"closures": "wallwake"},
+     "closures: is lowre, drela1989 or wallwake-lowre, not 'wallwake'"),
 ])
 def test_refused_descriptions_carry_the_tools_message(wing_folder, change, message):
     with pytest.raises(aerofoil.PolarError, match=message):
@@ -80,3 +82,19 @@ def test_missing_file_and_unknown_option_are_refused(wing_folder):
         aerofoil.wing_polar(WING, alpha=[0.0], out="folder")
     with pytest.raises(aerofoil.PolarError, match="--stations"):
         aerofoil.wing_polar(WING, alpha=[0.0], stations=2)
+
+
+def test_a_dicts_closure_set_reaches_the_section_polars(tmp_path, monkeypatch, wing_polar_exe):
+    monkeypatch.chdir(tmp_path)
+    wing = {"semi_span": 4.0, "re_root": 1e6, "closures": "drela1989",
+            "section": [{"y": 0.0, "chord": 1.0, "profile": "naca0012"},
+                        {"y": 4.0, "chord": 0.8, "profile": "naca0012"}]}
+    (tmp_path / "wing.toml").write_text(aerofoil._wing_polar._toml_text(wing))
+    subprocess.run([wing_polar_exe, "wing.toml", "--alpha", "4", "--stations", "8", "-o", "tool"],
+                   check=True, capture_output=True, timeout=120)
+    tool = aerofoil.read_polar_csv(tmp_path / "tool" / "wing_polar.csv")
+    published = aerofoil.wing_polar(wing, alpha=[4], stations=8)
+    pd.testing.assert_frame_equal(published, tool)
+    default = aerofoil.wing_polar({k: v for k, v in wing.items() if k != "closures"},
+                                  alpha=[4], stations=8)
+    assert published["CDp"].iloc[0] != default["CDp"].iloc[0]

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/run_error.h"
+#include "coupled/closures.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "wingpolar/section_data.h"
@@ -57,6 +58,7 @@ TEST(WingDescription, ReadsPlanformSourcesAndLinearLaws) {
   EXPECT_EQ(w.semiSpan, 5.0);
   EXPECT_EQ(w.mach, 0.1);
   EXPECT_EQ(w.ncrit, 9.0);
+  EXPECT_EQ(w.closures, coupled::kDefaultClosureSet);
   ASSERT_EQ(w.sections.size(), 2u);
   EXPECT_EQ(w.sections[0].profile, "naca2412");  // no such file: a designation
   EXPECT_EQ(w.sections[0].line, 5);
@@ -65,6 +67,14 @@ TEST(WingDescription, ReadsPlanformSourcesAndLinearLaws) {
   EXPECT_DOUBLE_EQ(w.chordAt(2.5), 0.75);
   EXPECT_DOUBLE_EQ(w.twistAt(2.5), -0.5);
   EXPECT_DOUBLE_EQ(w.reynoldsOf(0.5), 1.0e6);
+}
+
+TEST(WingDescription, EveryClosureSetPolarOffersIsReadByItsName) {
+  for (coupled::ClosureSet set : coupled::kOfferedClosureSets) {
+    const std::string name = coupled::closureSetName(set);
+    const WingDescription w = parse(std::string("closures = \"") + name + "\"\n" + kGood);
+    EXPECT_EQ(w.closures, set) << name;
+  }
 }
 
 TEST(WingDescription, SpeedAndViscosityGiveTheReynoldsNumberAndPolarsNeedNone) {
@@ -167,6 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadWing{"wings/w.toml:14: section 2 polar: wings/bad.pol: line 1: no column CD",
                 "polar = \"tip.pol\"", "polar = \"bad.pol\""},
         BadWing{"wings/w.toml:4: mach: is 0 or more", "mach = 0.1", "mach = 1.5"},
+        // The names and the wording of polar --closures.
+        BadWing{"wings/w.toml:4: closures: is lowre, drela1989 or wallwake-lowre, not 'wallwake'",
+                "mach = 0.1", "closures = \"wallwake\""},
+        BadWing{"wings/w.toml:4: closures: takes a text in quotes", "mach = 0.1",
+                "closures = 1989"},
         BadWing{"wings/w.toml:10: section 2 chord: missing", "chord = 0.5\n", ""},
         BadWing{"wings/w.toml:12: section 2 chord: is 1e-6 to 1e6", "chord = 0.5", "chord = 1e300"},
         // A quoted key may hold a line end; the message stays one line.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coupled/closures.h"
 #include "polar/polar_command.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
@@ -231,6 +232,42 @@ profile = "naca2412"
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.out.find("0 computed, 2 reused"), std::string::npos) << second.out;
   EXPECT_EQ(test_support::readFile(scratch / "out" / "wing_polar.csv"), csv);
+}
+
+// The closure set is part of a computed section polar's key: another set recomputes the
+// polars kept in the folder (with --force, which keeps them for their keys), the same set
+// reuses them. A small wing of NACA 0012 sections at one angle keeps it fast.
+TEST_F(WingPolarCommand, AnotherClosureSetRecomputesTheSectionPolars) {
+  const auto describe = [&](const std::string& closures) {
+    test_support::writeFile(scratch / "wing.toml", "semi_span = 4.0\nre_root = 1.0e6\n" + closures +
+                                                       "[[section]]\ny = 0.0\nchord = 1.0\n"
+                                                       "profile = \"naca0012\"\n"
+                                                       "[[section]]\ny = 4.0\nchord = 0.8\n"
+                                                       "profile = \"naca0012\"\n");
+  };
+  const std::vector<std::string> args = {wing(),      "--alpha", "2",  "--stations", "8",
+                                         "--threads", "2",       "-o", out(),        "--force"};
+  describe("");
+  const Outcome first = run(args);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("2 computed, 0 reused"), std::string::npos) << first.out;
+  const std::string defaultKey = test_support::readFile(scratch / "out" / "section1_polar.key");
+  EXPECT_NE(
+      test_support::readFile(scratch / "out" / "section1_polar.csv")
+          .find(std::string(",") + coupled::closureSetName(coupled::kDefaultClosureSet) + ","),
+      std::string::npos);
+
+  describe("closures = \"drela1989\"\n");
+  const Outcome other = run(args);
+  ASSERT_EQ(other.status, 0) << other.err;
+  EXPECT_NE(other.out.find("2 computed, 0 reused"), std::string::npos) << other.out;
+  EXPECT_NE(test_support::readFile(scratch / "out" / "section1_polar.key"), defaultKey);
+  EXPECT_NE(test_support::readFile(scratch / "out" / "section1_polar.csv").find(",drela1989,"),
+            std::string::npos);
+
+  const Outcome same = run(args);
+  ASSERT_EQ(same.status, 0) << same.err;
+  EXPECT_NE(same.out.find("0 computed, 2 reused"), std::string::npos) << same.out;
 }
 
 }  // namespace
