@@ -3,6 +3,7 @@
 
 Usage: scripts/coupled-validation.py [--build DIR] [--scratch DIR] [--write FILE]
                                      [--runner PATH] [--threads N] [--keep-peer]
+                                     [--closures NAME]
 
 For every airfoil of the shared airfoil folder (database files; a file the importer
 refuses is listed and skipped) the script imports the coordinate file with
@@ -88,7 +89,7 @@ def ours(build, coordinates, folder, reynolds, alphas, threads, extra=()):
     alpha_list = ",".join("%g" % a for a in alphas)
     args = [os.path.join(build, "polar", "polar"), coordinates, "--method", "coupled",
             "--re", ",".join(re_text(r) for r in reynolds), "--alpha", alpha_list,
-            "--threads", str(threads), "-o", folder, "--force"] + list(extra)
+            "--threads", str(threads), "-o", folder, "--force"] + list(extra) + OUR_OPTIONS
     result = run(args)
     rows = {}
     path = os.path.join(folder, "polar.csv")
@@ -115,6 +116,8 @@ def ours_values(rows):
 # --- the peer -----------------------------------------------------------------------
 
 KEEP_PEER = False  # --keep-peer: read the peer polars already in the scratch folder
+# --closures NAME: every run of ours with polar's --closures NAME (empty: the default set).
+OUR_OPTIONS = []
 
 
 def peer(runner, selig, folder, re, alphas, mach=0.0, xtr=None, name=None):
@@ -474,9 +477,12 @@ def main():
     parser.add_argument("--keep-peer", action="store_true",
                         help="reuse the peer polars of an earlier run in --scratch (they do "
                         "not depend on this program)")
+    parser.add_argument("--closures", help="run ours with polar --closures NAME")
     args = parser.parse_args()
     global KEEP_PEER
     KEEP_PEER = args.keep_peer
+    if args.closures:
+        OUR_OPTIONS.extend(["--closures", args.closures])
     measured = commit()  # before the long runs: the tree the build was made from
     scratch = args.scratch or tempfile.mkdtemp(prefix="coupled-validation-")
     os.makedirs(scratch, exist_ok=True)
@@ -492,9 +498,10 @@ def main():
     bubble = compare_bubble(args.build, scratch, args.threads)
 
     page = "# Validation of the coupled method\n\n"
-    page += ("Measured at commit `%s` by `scripts/coupled-validation.py`; the coupled solver is "
-             "still being improved, so these numbers are a snapshot: run the script again for "
-             "the current ones.\n\n" % measured)
+    page += ("Measured at commit `%s` by `scripts/coupled-validation.py`%s; the coupled solver "
+             "is still being improved, so these numbers are a snapshot: run the script again "
+             "for the current ones.\n\n"
+             % (measured, " with `--closures %s`" % args.closures if args.closures else ""))
     page += ("Grid: Re 2e5, 1e6, 3e6; alpha -4..14 deg by 1; Ncrit 9; Mach 0. Ours: `polar FILE "
              "--method coupled` on the coordinate file `profile import` made of each shared "
              "airfoil; the peer (XFOIL through shared/tools/run-xfoil, 200 iterations, its own "

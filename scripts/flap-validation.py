@@ -3,6 +3,7 @@
 
 Usage: scripts/flap-validation.py [--build DIR] [--scratch DIR] [--write FILE]
                                   [--runner PATH] [--jobs N] [--quick] [--keep-peer]
+                                  [--closures NAME]
 
 On sections the method was never tuned on (NACA 4415, 23012 and 0015 from `profile naca`;
 Clark Y, S1020 and the BAC NLF from the shared airfoil folder), hinge at mid-thickness at
@@ -290,7 +291,10 @@ def main():
                         help="one section, one hinge, one Reynolds number (a trial)")
     parser.add_argument("--keep-peer", action="store_true",
                         help="read the peer's runs already in the scratch folder")
+    parser.add_argument("--closures", help="run ours with polar --closures NAME")
     args = parser.parse_args()
+    if args.closures:
+        cv.OUR_OPTIONS.extend(["--closures", args.closures])
     global KEEP_PEER
     KEEP_PEER = args.keep_peer
     scratch = args.scratch or tempfile.mkdtemp(prefix="flap-validation-")
@@ -410,12 +414,13 @@ def main():
                                      cv.number(100.0 * pair[0] / pair[1], 0) if pair[1] else "-")
 
     page = ("# Plain flaps: the coupled method beside the XFOIL peer\n\nWritten by "
-            "`scripts/flap-validation.py` at %s. Sections never used to tune the method (NACA "
+            "`scripts/flap-validation.py` at %s%s. Sections never used to tune the method (NACA "
             "%s from `profile naca`; %s from the shared airfoil folder), hinge at mid-thickness "
             "at %s c, deflections %s deg, Re %s, alpha %d..%d deg by %d, Ncrit %d; ours at %d "
             "panels on the section's 81 points deflected by `--flap`, the peer on the same "
             "points deflected by its own `GDES FLAP` and repanelled (`PANE`).\n\n"
-            % (cv.commit(), ", ".join(NACA), ", ".join(SHARED_FILES),
+            % (cv.commit(), " with `--closures %s`" % args.closures if args.closures else "",
+               ", ".join(NACA), ", ".join(SHARED_FILES),
                " and ".join("%g" % h for h in hinges), ", ".join("%+g" % d for d in DEFLECTIONS),
                " and ".join(cv.re_text(r) for r in reynolds), ALPHAS[0], ALPHAS[-1],
                ALPHAS[1] - ALPHAS[0], NCRIT, 160))
