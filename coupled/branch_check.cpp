@@ -60,6 +60,10 @@ class LaneCheck {
   // Solves the point at position p again, keeps the solution nearest `trend` and fills in
   // its check. True when the point kept is still off the trend.
   bool resolve(std::size_t p, const Trend& trend);
+  // Records in the check of the point at index a a step in CL from the point at index prev
+  // (span degrees before it) beyond kOffTrendLift per degree, when its check names nothing
+  // else.
+  void noteSteepStep(std::size_t a, std::size_t prev, double span);
 
   const AirfoilGeometry& geometry_;
   const CoupledOptions& options_;
@@ -101,13 +105,17 @@ void LaneCheck::run() {
     } else {
       branch.reset();
       const std::optional<Trend> step = stepAway(p, *pb);
-      if (!step) continue;
+      if (!step) {
+        noteSteepStep(a, prev, span);
+        continue;
+      }
       trend = *step;
     }
     if (resolve(p, trend)) {
       branch = trend;
     } else {
       branch.reset();
+      noteSteepStep(a, prev, span);
     }
   }
 }
@@ -174,6 +182,14 @@ std::vector<Solution> LaneCheck::solutionsAt(std::size_t p) const {
     sanitise(solutions[k].first);
   }
   return solutions;
+}
+
+void LaneCheck::noteSteepStep(std::size_t a, std::size_t prev, double span) {
+  BranchCheck& check = checks_[a];
+  const double step = results_[a].CL - results_[prev].CL;
+  if (check.offTrend || check.otherFound || std::abs(step) <= kOffTrendLift * span) return;
+  check.steepStep = step;
+  check.steepFrom = alphas_[prev];
 }
 
 bool LaneCheck::resolve(std::size_t p, const Trend& trend) {

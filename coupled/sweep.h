@@ -60,6 +60,12 @@ struct BranchCheck {
   bool otherFound = false;  // another solution was found; the result is the nearer one
   double otherCL = 0.0;     // the other solution's lift
   BranchStart otherStart = BranchStart::kCold;  // where it was reached from
+  // A step in CL of more than kOffTrendLift per degree from the converged point before it
+  // in its run that the slopes around it account for (the point is not solved again),
+  // or that remains after it was: the step (CL less that point's) and that point's angle
+  // [deg]. steepStep 0: none.
+  double steepStep = 0.0;
+  double steepFrom = 0.0;
 };
 
 // A step off the trend (see runSweep): a jump in CL from the converged point before it of

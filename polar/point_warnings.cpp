@@ -39,6 +39,9 @@ std::vector<std::string> coupledWarnings(const PolarPoint& point) {
                        startText(b.otherStart));
   } else if (b.offTrend) {
     warnings.push_back("off the trend: CL " + sections::formatFixed(b.expectedCL, 3) + " expected");
+  } else if (b.steepStep != 0.0) {
+    warnings.push_back("lift step " + sections::formatFixed(b.steepStep, 3) + " from " +
+                       sections::formatShortest(b.steepFrom) + " deg");
   }
   return warnings;
 }

@@ -32,8 +32,10 @@ constexpr float kTrailingEdgeStagnation = 95.0f;
 // (coupled/sweep.h) either "another branch: CL 1.262 from above" (the other solution's
 // lift and where it was reached from: "from above", "from below", "from a cold start"),
 // or, when the point is off the trend of its run and solving it again found no other
-// solution, "off the trend: CL 1.090 expected". Empty when the point is plausible or has
-// no values.
+// solution, "off the trend: CL 1.090 expected", or, for a step in CL of more than
+// coupled::kOffTrendLift per degree from the point before it in its run that is not off
+// the trend (the slopes around it account for it), "lift step -0.272 from -5.2 deg" (the
+// step and the angle of that point). Empty when the point is plausible or has no values.
 // A fixed-loading point at the cap of its Reynolds number (lift near zero or negative,
 // coupled::reynoldsOf) warns "Re held at 100 x Re*sqrt(CL)".
 // A target lift beyond the section's extreme of lift (status kBeyondClmax, the coupled

@@ -19,7 +19,7 @@ constexpr const char* kMagic = "polar-journal";
 // 2: the coupled hinge moment CH and branch check; 3: the angle and Reynolds number each
 // coupled point ran at (a target lift finds its angle, a fixed loading its Reynolds
 // number) and the status beyond-clmax.
-constexpr const char* kLayoutVersion = "3";
+constexpr const char* kLayoutVersion = "4";
 
 // The reals of the case summary, in the order of the journal's fields.
 constexpr float airfoil::CaseSummary::*kSummaryReals[] = {
@@ -51,8 +51,8 @@ constexpr double coupled::PointResult::*kCoupledReals[] = {
     &coupled::PointResult::alpha,    &coupled::PointResult::re,
 };
 // coupled, INDEX, STATUS, RE, ALFA, ITERATIONS, the reals, the branch check (OFF_TREND
-// EXPECTED_CL OTHER OTHER_CL)
-constexpr std::size_t kCoupledFields = 6 + std::size(kCoupledReals) + 4;
+// EXPECTED_CL OTHER OTHER_CL STEEP_STEP STEEP_FROM)
+constexpr std::size_t kCoupledFields = 6 + std::size(kCoupledReals) + 6;
 
 // The OTHER field of the branch check: where the other solution came from, "-" for none.
 const char* otherText(const coupled::BranchCheck& b) {
@@ -199,7 +199,8 @@ std::string journalLine(std::size_t index, const PolarPoint& point) {
     for (const auto member : kCoupledReals) line += "\t" + exactText(r.*member);
     const coupled::BranchCheck& b = point.branch;
     line += std::string("\t") + (b.offTrend ? "1" : "0") + "\t" + exactText(b.expectedCL) + "\t" +
-            otherText(b) + "\t" + exactText(b.otherCL);
+            otherText(b) + "\t" + exactText(b.otherCL) + "\t" + exactText(b.steepStep) + "\t" +
+            exactText(b.steepFrom);
     return line + "\t" + escaped(point.failure) + "\n";
   }
   const airfoil::CaseSummary& s = point.summary;
@@ -277,6 +278,8 @@ void readCoupledFields(const std::vector<std::string_view>& f, std::size_t lineN
   if (!knownStart) malformed(lineNumber, "unknown branch start");
   if (!b.otherFound) b.otherStart = coupled::BranchStart::kCold;
   b.otherCL = exactValue<double>(f[k++]);
+  b.steepStep = exactValue<double>(f[k++]);
+  b.steepFrom = exactValue<double>(f[k++]);
   point.failure = unescaped(f[k]);
 }
 

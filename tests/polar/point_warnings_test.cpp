@@ -68,7 +68,8 @@ TEST(PointWarnings, EachRuleAtItsEdge) {
 }
 
 // The coupled method's rules: a drag that is not positive, and what the sweep's check of
-// the branch found; a point without values has none.
+// the branch found (another branch, off the trend, a steep step); a point without values
+// has none.
 TEST(PointWarnings, CoupledPointsWarnOfTheirDragAndTheirBranch) {
   using coupled::BranchStart;
   const struct {
@@ -92,6 +93,10 @@ TEST(PointWarnings, CoupledPointsWarnOfTheirDragAndTheirBranch) {
        "every rule",
        -0.001,
        {true, 0.5, true, 0.3, BranchStart::kCold}},
+      {{"lift step -0.271 from -5.2 deg"},
+       "E387 at Re 4.6e5, -6.23 deg: a step the slopes account for",
+       0.084,
+       {false, 0.0, false, 0.0, BranchStart::kCold, -0.271, -5.2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
