@@ -8,38 +8,12 @@
 #include <optional>
 #include <utility>
 
+#include "coupled/seed.h"
 #include "coupled/wake_shape_retry.h"
 
 namespace coupled {
 
 namespace {
-
-constexpr double kSeedStep = 1.0 * kDegree;  // see ChainPass::seeded
-constexpr int kSeedStarts = 6;  // starts from scratch tried for a seed: 0..5 deg, see seedStarts
-constexpr int kSeedStartsBehind = 3;  // then 1..3 deg on the other side of 0, see seedStarts
-constexpr double kReynoldsStep = 1.4142135623730951;  // sqrt 2; see ChainPass::walkedDown
-// Starts at Re x 2, 4, 8, 16 when none converges at Re, below kLowReynolds only
-// (coupled/wake_shape_retry.h).
-constexpr int kReynoldsFactors = 4;
-
-// The angles [rad] from which a point at `alpha` [rad] that fails while nothing has
-// converged in its chain is approached, in the order tried: 0 deg, then whole degrees
-// toward the angle, up to kSeedStarts of them; for an angle within 1 deg of 0, 1 deg on
-// either side; then whole degrees on the other side of 0, up to kSeedStartsBehind. (0 deg
-// fails from scratch on some cambered sections whose neighbours do not; on the BACNLF at
-// Re 2e5 every start from 1 to -1 deg fails, while 2 deg converges and the steps from it
-// reach -1 deg, the chain from there -4 deg.)
-std::vector<double> seedStarts(double alpha) {
-  const int toward = std::min(kSeedStarts, static_cast<int>(std::ceil(std::abs(alpha) / kDegree)));
-  std::vector<double> starts;
-  for (int k = 0; k < toward; ++k) starts.push_back(std::copysign(k * kDegree, alpha));
-  if (toward <= 1) starts.insert(starts.end(), {kDegree, -kDegree});
-  for (int k = 1; k <= kSeedStartsBehind; ++k) {
-    const double behind = -std::copysign(k * kDegree, alpha);
-    if (std::find(starts.begin(), starts.end(), behind) == starts.end()) starts.push_back(behind);
-  }
-  return starts;
-}
 
 // One pass over a chain with one solver. The first pass starts the chain's first point
 // as every other; the second (reynoldsWalk, for a chain in which nothing converged) adds
@@ -54,7 +28,11 @@ class ChainPass {
         chain_(chain),
         re_(re),
         reynoldsWalk_(reynoldsWalk),
-        results_(results) {}
+        results_(results),
+        solve_([this](double a, double r, bool warm) { return solver_.solve(a, r, warm); }) {}
+
+  ChainPass(const ChainPass&) = delete;  // solve_ holds this
+  ChainPass& operator=(const ChainPass&) = delete;
 
   // Solves the chain's points in order; true when any of them converged.
   bool run();
@@ -63,21 +41,15 @@ class ChainPass {
   double radians(std::size_t a) const { return radiansOf(alphas_[a]); }
   // Stores the result of chain position i (not when it is replayed).
   void store(std::size_t i, PointResult r);
-  // The result r of a warm step to `to` [rad] from the converged `from`; when it failed,
-  // the step again in two halves.
+  // halvedIfFailed (coupled/seed.h) on this pass's solver at re_.
   PointResult halvedIfFailed(double from, double to, PointResult r);
   // The point at `alpha` [rad] solved from the chain's state: warm from the last
   // converged point (then in two half steps from it, then cold), or, while nothing has
   // converged, cold and then seeded.
   PointResult solvePoint(double alpha);
-  // The point at `alpha`, failed as r from scratch, approached from the first of
-  // seedStarts that converges from scratch (or walked down in the Reynolds number).
+  // The point at `alpha`, failed as r from scratch, seeded (coupled/seed.h): at re_, and
+  // in the second pass also walked down in the Reynolds number.
   PointResult seeded(double alpha, PointResult r);
-  // With no start converging at re_: the angle itself and then the same starts at a larger
-  // Reynolds number, then down to re_ in steps of kReynoldsStep, warm. True when a walk
-  // reached re_; `from` is then its angle and `walked` its result at re_.
-  bool walkedDown(double alpha, const std::vector<double>& starts, double& from,
-                  PointResult& walked);
   // After the point at chain position i (at `alpha` [rad]) converged past failed ones:
   // goes back over them from it and then solves the point again.
   void backFill(std::size_t i, double alpha);
@@ -88,6 +60,7 @@ class ChainPass {
   const double re_;
   const bool reynoldsWalk_;
   std::vector<PointResult>& results_;
+  const SeedSolve solve_;  // solver_'s solutions, for coupled/seed.h
   bool warm_ = false;                 // a point of the chain converged
   double lastAlpha_ = 0.0;            // [rad] of the last converged point
   std::size_t firstUnconverged_ = 0;  // chain index after the last converged point
@@ -102,10 +75,7 @@ void ChainPass::store(std::size_t i, PointResult r) {
 }
 
 PointResult ChainPass::halvedIfFailed(double from, double to, PointResult r) {
-  if (solutionFailed(r) &&
-      solver_.solve(0.5 * (from + to), re_, true).status == PointStatus::kConverged)
-    r = solver_.solve(to, re_, true);
-  return r;
+  return coupled::halvedIfFailed(solve_, from, to, re_, std::move(r));
 }
 
 bool ChainPass::run() {
@@ -143,51 +113,10 @@ PointResult ChainPass::solvePoint(double alpha) {
       warm_ ? std::optional(lastAlpha_) : std::nullopt, std::move(r));
 }
 
-// The approach goes in steps of at most kSeedStep, a step that fails tried again in two
-// halves and then passed over (the next step goes from the last angle that converged: in
-// 2 deg steps stopped at the first failure, 416 of the 456 points of the validation grid
-// converged asked for alone; in 1 deg steps passing over failures, 430).
 PointResult ChainPass::seeded(double alpha, PointResult r) {
-  const std::vector<double> starts = seedStarts(alpha);
-  double from = 0.0;
-  bool on = false;
-  for (std::size_t k = 0; !on && k < starts.size(); ++k) {
-    from = starts[k];
-    on = solver_.solve(from, re_, false).status == PointStatus::kConverged;
-  }
-  PointResult walked;
-  if (reynoldsWalk_ && !on) on = walkedDown(alpha, starts, from, walked);
-  if (on && from == alpha) r = std::move(walked);
-  const int steps = static_cast<int>(std::ceil(std::abs(alpha - from) / kSeedStep));
-  double at = from;
-  for (int k = 1; on && k <= steps; ++k) {
-    const double to = k == steps ? alpha : from + (alpha - from) * k / steps;
-    PointResult s = halvedIfFailed(at, to, solver_.solve(to, re_, true));
-    if (s.status == PointStatus::kConverged) at = to;
-    if (k == steps) r = std::move(s);
-  }
-  return r;
-}
-
-bool ChainPass::walkedDown(double alpha, const std::vector<double>& starts, double& from,
-                           PointResult& walked) {
-  std::vector<double> highStarts{alpha};
-  for (const double start : starts)
-    if (start != alpha) highStarts.push_back(start);
-  bool on = false;
-  for (int m = 1; !on && m <= kReynoldsFactors; ++m) {
-    const double high = re_ * std::pow(kReynoldsStep, 2 * m);
-    for (std::size_t k = 0; !on && k < highStarts.size(); ++k) {
-      from = highStarts[k];
-      if (solver_.solve(from, high, false).status != PointStatus::kConverged) continue;
-      on = true;
-      for (int q = 2 * m - 1; on && q >= 0; --q) {
-        walked = solver_.solve(from, re_ * std::pow(kReynoldsStep, q), true);
-        on = walked.status == PointStatus::kConverged;
-      }
-    }
-  }
-  return on;
+  return coupled::seeded(solve_, alpha, re_, kDegree,
+                         reynoldsWalk_ ? SeedStarts::kBoth : SeedStarts::kAtReynolds, std::move(r))
+      .point;
 }
 
 // The points that failed (from every start, or warm from the side they were approached

@@ -33,7 +33,9 @@ bool converged(const PointResult& r) {
 
 OperatingWalker::OperatingWalker(const AirfoilGeometry& geometry, const CoupledOptions& options,
                                  const ReynoldsLaw& law)
-    : solver_(geometry, options), law_(law) {
+    : solver_(geometry, options),
+      law_(law),
+      seedSolve_([this](double alpha, double re, bool warm) { return solve(alpha, re, warm); }) {
   const PanelSolver panels(geometry);
   zeroDeg_ = panels.solve(0.0).CLcirculation;
   slope_ = panels.solve(kDegree).CLcirculation - zeroDeg_;
@@ -75,9 +77,7 @@ OperatingResult OperatingWalker::angle(double alpha) {
       reynoldsOf(law_, have_ ? cur_.CL + slope_ * (alpha - cur_.alpha) : zeroDeg_ + slope_ * alpha);
   PointResult r = solve(alpha, re, have_);
   if (!converged(r) && have_) r = solve(alpha, re, false);
-  if (!converged(r)) r = approach(alpha, re);
-  if (!converged(r))
-    r = heldIfFailed(alpha, re, have_ ? std::optional(stateAlpha_) : std::nullopt, r);
+  if (!converged(r)) r = started(alpha, re, std::move(r)).point;
   if (!converged(r)) {
     result.status = r.status == PointStatus::kNotConverged || r.status == PointStatus::kSupersonic
                         ? OperatingStatus::kNotConverged
@@ -110,20 +110,12 @@ void OperatingWalker::accept(const PointResult& r) {
   have_ = true;
 }
 
-PointResult OperatingWalker::approach(double alpha, double re) {
-  for (const double start : {0.0, 1.0, -1.0, 2.0, -2.0}) {
-    if (start == alpha) continue;
-    PointResult s = solve(start, re, false);
-    if (!converged(s)) continue;
-    const int steps = static_cast<int>(std::ceil(std::abs(alpha - start) / kMaxLiftStep));
-    PointResult r;
-    for (int k = 1; k <= steps; ++k) {
-      r = solve(k == steps ? alpha : start + (alpha - start) * k / steps, re, true);
-      if (!converged(r)) break;
-    }
-    if (converged(r)) return r;
-  }
-  return {};
+Seed OperatingWalker::started(double alpha, double re, PointResult r) {
+  Seed seed = seeded(seedSolve_, alpha, re, 1.0, SeedStarts::kAtReynolds, std::move(r));
+  seed.point = heldIfFailed(alpha, re, have_ ? std::optional(stateAlpha_) : std::nullopt,
+                            std::move(seed.point));
+  if (seed.started || converged(seed.point) || have_ || re >= kLowReynolds) return seed;
+  return seeded(seedSolve_, alpha, re, 1.0, SeedStarts::kWalkedDown, std::move(seed.point));
 }
 
 bool OperatingWalker::startFor(double T, double re) {
@@ -142,8 +134,10 @@ bool OperatingWalker::startFor(double T, double re) {
   const double estimate =
       std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
   PointResult r = solve(estimate, re, false);
-  if (!converged(r)) r = approach(estimate, re);
-  if (!converged(r)) r = heldIfFailed(estimate, re, std::nullopt, std::move(r));
+  if (!converged(r)) {
+    Seed seed = started(estimate, re, std::move(r));
+    r = std::move(converged(seed.point) || !seed.started ? seed.point : seed.atPoint);
+  }
   if (!converged(r)) return false;
   have_ = false;
   havePrev_ = false;

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "coupled/seed.h"
 #include "coupled/target_lift.h"
 
 namespace coupled {
@@ -21,13 +22,15 @@ class OperatingWalker {
  public:
   OperatingWalker(const AirfoilGeometry& geometry, const CoupledOptions& options,
                   const ReynoldsLaw& law);
+  OperatingWalker(const OperatingWalker&) = delete;  // seedSolve_ holds this
+  OperatingWalker& operator=(const OperatingWalker&) = delete;
 
   // The angle of lift T (the Reynolds number of its law; a fixed loading's held too),
   // walked to from the last converged point (the first from scratch).
   OperatingResult target(double T);
 
   // The point at `alpha` [deg] of a fixed loading: warm from the last converged point,
-  // then from scratch, then approached; its Reynolds number then held.
+  // then from scratch, then started (see `started`); its Reynolds number then held.
   OperatingResult angle(double alpha);
 
  private:
@@ -37,12 +40,17 @@ class OperatingWalker {
   // The converged r is the new cur_ (and cur_, if any, prev_).
   void accept(const PointResult& r);
 
-  // A point from scratch at `alpha` [deg] when the solution there does not start: the
-  // first of 0, 1, -1, 2, -2 deg that converges, then warm steps of at most kMaxLiftStep.
-  PointResult approach(double alpha, double re);
+  // The start of a point at `alpha` [deg], failed as r from scratch, as a chain of the
+  // angle polar starts one (coupled/seed.h): seeded at `re`; then, when that failed, with
+  // the wake's shape held (coupled/wake_shape_retry.h); then, below kLowReynolds when no
+  // start converged and nothing of the walker has, seeded at larger Reynolds numbers and
+  // walked down to `re`.
+  Seed started(double alpha, double re, PointResult r);
 
   // A converged point to walk from toward target T at `re`: the last one, solved again
-  // when it ran at another Reynolds number (a fixed loading), or one from scratch.
+  // when it ran at another Reynolds number (a fixed loading), or one from scratch at the
+  // inviscid angle of T, or else the last point a start (see `started`) converged at on
+  // its way there: the walk goes on from it.
   bool startFor(double T, double re);
 
   // The state of one walk toward a target lift (see walkTo).
@@ -139,6 +147,7 @@ class OperatingWalker {
   double stateRe_ = 0.0;     // Reynolds number cur_ ran at
   double stateAlpha_ = 0.0;  // [deg] of the last solution that converged (the warm state)
   int solves_ = 0;
+  const SeedSolve seedSolve_;  // solve(), for coupled/seed.h
 };
 
 }  // namespace coupled
