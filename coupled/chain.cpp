@@ -115,8 +115,8 @@ PointResult ChainPass::solvePoint(double alpha) {
 
 PointResult ChainPass::seeded(double alpha, PointResult r) {
   return coupled::seeded(solve_, alpha, re_, kDegree,
-                         reynoldsWalk_ ? SeedStarts::kBoth : SeedStarts::kAtReynolds, std::move(r))
-      .point;
+                         reynoldsWalk_ ? SeedStarts::kBoth : SeedStarts::kAtReynolds,
+                         std::move(r));
 }
 
 // The points that failed (from every start, or warm from the side they were approached

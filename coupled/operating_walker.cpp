@@ -22,6 +22,9 @@ constexpr double kSameAngle = 1.0e-9;
 // A point solved again on return (settle) that differs by more than this in CL is on
 // another branch.
 constexpr double kSettleLift = 1.0e-3;
+// The angle [deg] at which the chains of the angle polar start (coupled/chain.h: the
+// angle nearest 0), where a walk that ends short at a low Reynolds number starts again.
+constexpr double kChainStart = 0.0;
 // Steps of a fixed loading's Reynolds number halved (in log Re) before the point is given up.
 constexpr int kLoadingHalvings = 4;
 
@@ -46,16 +49,33 @@ OperatingResult OperatingWalker::target(double T) {
   result.target = T;
   solves_ = 0;
   double re = reynoldsOf(law_, T);
-  for (int round = 0; round < 3; ++round) {
-    walkTo(T, re, result);
-    // A walk whose next step fails even halved may stop next to its target: within the
-    // accuracy a target lift is reported to (kLiftJumpTolerance), its last point has
-    // reached it (NACA 4415 at Re 5e5, walked from CL 0.5 to 0.6, stopped 1.1e-5 short).
+  // A walk whose next step fails even halved may stop next to its target: within the
+  // accuracy a target lift is reported to (kLiftJumpTolerance), its last point has
+  // reached it (NACA 4415 at Re 5e5, walked from CL 0.5 to 0.6, stopped 1.1e-5 short).
+  const auto nearlyReached = [&] {
     if (result.status == OperatingStatus::kNotConverged &&
         result.point.status == PointStatus::kConverged &&
         std::abs(result.point.CL - T) <= kLiftJumpTolerance) {
       result.status = OperatingStatus::kReached;
       result.haveExtreme = false;
+    }
+  };
+  budgetFrom_ = 0;
+  for (int round = 0; round < 3; ++round) {
+    walkTo(T, re, result);
+    nearlyReached();
+    // Below kLowReynolds the inviscid angle of a target can lie where the angle polar
+    // converges on a branch of its own, or not at all (the S1020 at Re 2e4: CL -0.49 at
+    // -2.5 deg, no point from -1 to -4 deg in the chain; its CL 0.2 lies at 1.1 deg), and
+    // a walk from the last target may stop at points that fail. A walk that ends short
+    // (not converged, or no start) is walked once more from where the angle polar's
+    // chain starts, 0 deg (the angle nearest 0), started as the chain starts it.
+    if ((result.status == OperatingStatus::kNotConverged ||
+         result.status == OperatingStatus::kFailed) &&
+        re < kLowReynolds) {
+      budgetFrom_ = solves_;
+      walkTo(T, re, result, false, kChainStart);
+      nearlyReached();
     }
     if (result.status != OperatingStatus::kReached || !law_.fixedLoading) break;
     holdLoading(result.point.alpha, re, result);
@@ -77,7 +97,7 @@ OperatingResult OperatingWalker::angle(double alpha) {
       reynoldsOf(law_, have_ ? cur_.CL + slope_ * (alpha - cur_.alpha) : zeroDeg_ + slope_ * alpha);
   PointResult r = solve(alpha, re, have_);
   if (!converged(r) && have_) r = solve(alpha, re, false);
-  if (!converged(r)) r = started(alpha, re, std::move(r)).point;
+  if (!converged(r)) r = started(alpha, re, std::move(r));
   if (!converged(r)) {
     result.status = r.status == PointStatus::kNotConverged || r.status == PointStatus::kSupersonic
                         ? OperatingStatus::kNotConverged
@@ -110,17 +130,25 @@ void OperatingWalker::accept(const PointResult& r) {
   have_ = true;
 }
 
-Seed OperatingWalker::started(double alpha, double re, PointResult r) {
-  Seed seed = seeded(seedSolve_, alpha, re, 1.0, SeedStarts::kAtReynolds, std::move(r));
-  seed.point = heldIfFailed(alpha, re, have_ ? std::optional(stateAlpha_) : std::nullopt,
-                            std::move(seed.point));
-  if (seed.started || converged(seed.point) || have_ || re >= kLowReynolds) return seed;
-  return seeded(seedSolve_, alpha, re, 1.0, SeedStarts::kWalkedDown, std::move(seed.point));
+PointResult OperatingWalker::started(double alpha, double re, PointResult r) {
+  r = seeded(seedSolve_, alpha, re, 1.0, SeedStarts::kAtReynolds, std::move(r));
+  r = heldIfFailed(alpha, re, have_ ? std::optional(stateAlpha_) : std::nullopt, std::move(r));
+  if (converged(r) || have_ || re >= kLowReynolds) return r;
+  return seeded(seedSolve_, alpha, re, 1.0, SeedStarts::kWalkedDown, std::move(r));
 }
 
-bool OperatingWalker::startFor(double T, double re) {
-  if (have_ && stateRe_ == re) return true;
-  if (have_) {
+PointResult OperatingWalker::walkStart(double alpha, double re, PointResult r) {
+  SeedStart start = seedStart(seedSolve_, alpha, re, 1.0, SeedStarts::kAtReynolds);
+  if (start.on) return std::move(start.point);
+  r = heldIfFailed(alpha, re, std::nullopt, std::move(r));
+  if (converged(r) || re >= kLowReynolds) return r;
+  start = seedStart(seedSolve_, alpha, re, 1.0, SeedStarts::kWalkedDown);
+  return start.on ? std::move(start.point) : r;
+}
+
+bool OperatingWalker::startFor(double T, double re, std::optional<double> coldAt) {
+  if (!coldAt && have_ && stateRe_ == re) return true;
+  if (!coldAt && have_) {
     PointResult r = solve(cur_.alpha, re, true);
     if (converged(r)) {
       have_ = false;
@@ -132,12 +160,10 @@ bool OperatingWalker::startFor(double T, double re) {
   }
   const double zeroLift = -zeroDeg_ / slope_;  // [deg], inviscid
   const double estimate =
-      std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
+      coldAt ? *coldAt
+             : std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
   PointResult r = solve(estimate, re, false);
-  if (!converged(r)) {
-    Seed seed = started(estimate, re, std::move(r));
-    r = std::move(converged(seed.point) || !seed.started ? seed.point : seed.atPoint);
-  }
+  if (!converged(r)) r = walkStart(estimate, re, std::move(r));
   if (!converged(r)) return false;
   have_ = false;
   havePrev_ = false;
@@ -167,9 +193,10 @@ void OperatingWalker::reached(OperatingResult& result, PointResult r) {
   result.point = std::move(r);
 }
 
-void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool fromFar) {
+void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool fromFar,
+                             std::optional<double> coldAt) {
   result.haveExtreme = false;
-  if (!startFor(T, re)) {
+  if (!startFor(T, re, coldAt)) {
     result.status = OperatingStatus::kFailed;
     result.point = {};
     return;
@@ -183,7 +210,7 @@ void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool 
   w.T = T;
   w.re = re;
   w.d = T > cur_.CL ? 1.0 : -1.0;
-  while (solves_ < kMaxTargetSolves) {
+  while (solves_ - budgetFrom_ < kMaxTargetSolves) {
     if (w.far && std::abs(w.far->alpha - cur_.alpha) < kMinBracket) {
       endAtJump(w, result, fromFar);
       return;
@@ -265,7 +292,7 @@ OperatingWalker::StepEnd OperatingWalker::lookBehind(Walk& w, OperatingResult& r
   const double floor = havePrev_ ? prev_.alpha : cur_.alpha - w.d * kMaxLiftStep;
   const double before = cur_.alpha;
   bool moved = false;
-  for (double h = kMinLiftStep; solves_ < kMaxTargetSolves; h *= 2.0) {
+  for (double h = kMinLiftStep; solves_ - budgetFrom_ < kMaxTargetSolves; h *= 2.0) {
     const double back = cur_.alpha - w.d * h;
     if (w.d * (back - floor) <= 0.0) break;
     PointResult r = solve(back, w.re, true);

@@ -40,18 +40,26 @@ class OperatingWalker {
   // The converged r is the new cur_ (and cur_, if any, prev_).
   void accept(const PointResult& r);
 
-  // The start of a point at `alpha` [deg], failed as r from scratch, as a chain of the
+  // The point at `alpha` [deg], failed as r from scratch, started as a chain of the
   // angle polar starts one (coupled/seed.h): seeded at `re`; then, when that failed, with
-  // the wake's shape held (coupled/wake_shape_retry.h); then, below kLowReynolds when no
-  // start converged and nothing of the walker has, seeded at larger Reynolds numbers and
-  // walked down to `re`.
-  Seed started(double alpha, double re, PointResult r);
+  // the wake's shape held (coupled/wake_shape_retry.h); then, below kLowReynolds while
+  // nothing of the walker has converged, seeded at larger Reynolds numbers and walked
+  // down to `re`.
+  PointResult started(double alpha, double re, PointResult r);
+
+  // A start for a walk whose solution from scratch at `alpha` [deg] failed as r: the
+  // first start of the chain's seed (coupled/seed.h) that converges at `re`, kept as it
+  // is (the walk goes on from it toward its target); then the point with the wake's shape
+  // held; then, below kLowReynolds, the seed's start walked down from a larger Reynolds
+  // number.
+  PointResult walkStart(double alpha, double re, PointResult r);
 
   // A converged point to walk from toward target T at `re`: the last one, solved again
   // when it ran at another Reynolds number (a fixed loading), or one from scratch at the
-  // inviscid angle of T, or else the last point a start (see `started`) converged at on
-  // its way there: the walk goes on from it.
-  bool startFor(double T, double re);
+  // inviscid angle of T, or else walkStart's.
+  // coldAt [deg]: a start from scratch there in place of all of that (cur_ kept when
+  // it fails).
+  bool startFor(double T, double re, std::optional<double> coldAt = std::nullopt);
 
   // The state of one walk toward a target lift (see walkTo).
   struct Walk {
@@ -87,7 +95,9 @@ class OperatingWalker {
 
   // Walks from a converged point toward target T at `re` and sets `result`.
   // fromFar: the walk back from past a jump of the lift across the target (see endAtJump).
-  void walkTo(double T, double re, OperatingResult& result, bool fromFar = false);
+  // coldAt: the walk's start from scratch at that angle [deg] (see startFor).
+  void walkTo(double T, double re, OperatingResult& result, bool fromFar = false,
+              std::optional<double> coldAt = std::nullopt);
 
   // The bracket of a walk has closed below kMinBracket: the lift jumps across the target
   // (transition moving to the next node). Ends the walk at the nearer end, if it is within
@@ -147,6 +157,7 @@ class OperatingWalker {
   double stateRe_ = 0.0;     // Reynolds number cur_ ran at
   double stateAlpha_ = 0.0;  // [deg] of the last solution that converged (the warm state)
   int solves_ = 0;
+  int budgetFrom_ = 0;  // solves_ when the walk under way began; it may take kMaxTargetSolves
   const SeedSolve seedSolve_;  // solve(), for coupled/seed.h
 };
 

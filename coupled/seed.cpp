@@ -73,54 +73,41 @@ PointResult halvedIfFailed(const SeedSolve& solve, double from, double to, doubl
   return r;
 }
 
+SeedStart seedStart(const SeedSolve& solve, double alpha, double re, double degree,
+                    SeedStarts where) {
+  const std::vector<double> starts = seedStarts(alpha, degree);
+  SeedStart start;
+  if (where != SeedStarts::kWalkedDown) {
+    for (std::size_t k = 0; !start.on && k < starts.size(); ++k) {
+      start.from = starts[k];
+      PointResult s = solve(start.from, re, false);
+      start.on = s.status == PointStatus::kConverged;
+      if (start.on) start.point = std::move(s);
+    }
+  }
+  if (where != SeedStarts::kAtReynolds && !start.on)
+    start.on = walkedDown(solve, alpha, re, starts, start.from, start.point);
+  return start;
+}
+
 // The approach goes in steps of at most 1 deg, a step that fails tried again in two
 // halves and then passed over (the next step goes from the last angle that converged: in
 // 2 deg steps stopped at the first failure, 416 of the 456 points of the validation grid
 // converged asked for alone; in 1 deg steps passing over failures, 430).
-Seed seeded(const SeedSolve& solve, double alpha, double re, double degree, SeedStarts where,
-            PointResult r) {
-  const std::vector<double> starts = seedStarts(alpha, degree);
-  Seed seed;
-  double from = 0.0;
-  bool on = false;
-  if (where != SeedStarts::kWalkedDown) {
-    for (std::size_t k = 0; !on && k < starts.size(); ++k) {
-      from = starts[k];
-      PointResult s = solve(from, re, false);
-      on = s.status == PointStatus::kConverged;
-      if (on) seed.atPoint = std::move(s);
-    }
-  }
-  if (where != SeedStarts::kAtReynolds && !on) {
-    on = walkedDown(solve, alpha, re, starts, from, seed.atPoint);
-    if (on && from == alpha) r = seed.atPoint;
-  }
-  seed.started = on;
-  seed.at = from;
+PointResult seeded(const SeedSolve& solve, double alpha, double re, double degree,
+                   SeedStarts where, PointResult r) {
+  SeedStart start = seedStart(solve, alpha, re, degree, where);
+  if (start.on && start.from == alpha) r = std::move(start.point);
+  const double from = start.from;
   const int steps = static_cast<int>(std::ceil(std::abs(alpha - from) / degree));
-  double at = from;  // the last angle of the approach that converged, its steps' origin
-  for (int k = 1; on && k <= steps; ++k) {
+  double at = from;
+  for (int k = 1; start.on && k <= steps; ++k) {
     const double to = k == steps ? alpha : from + (alpha - from) * k / steps;
-    // halvedIfFailed, its half step kept when it alone converges.
-    PointResult s = solve(to, re, true);
-    if (solutionFailed(s)) {
-      const double half = 0.5 * (at + to);
-      PointResult h = solve(half, re, true);
-      if (h.status == PointStatus::kConverged) {
-        seed.at = half;
-        seed.atPoint = std::move(h);
-        s = solve(to, re, true);
-      }
-    }
-    if (s.status == PointStatus::kConverged) {
-      at = to;
-      seed.at = to;
-      seed.atPoint = s;
-    }
+    PointResult s = halvedIfFailed(solve, at, to, re, solve(to, re, true));
+    if (s.status == PointStatus::kConverged) at = to;
     if (k == steps) r = std::move(s);
   }
-  seed.point = std::move(r);
-  return seed;
+  return r;
 }
 
 }  // namespace coupled
