@@ -124,17 +124,14 @@ std::optional<Trend> LaneCheck::stepAway(std::size_t p, std::size_t pb) const {
   const std::size_t a = lane_.alphas[p];
   const std::size_t prev = lane_.alphas[pb];
   const double a0 = alphas_[a], a1 = alphas_[prev];
-  const double span = std::max(1.0, std::abs(a0 - a1));  // [deg]
   const std::optional<std::size_t> pb2 = before(pb);
   const std::optional<std::size_t> pa = after(p);
   if (!pb2 && !pa) return std::nullopt;
   const auto stepsAway = [&](Value v, double threshold) {
-    const double jump = results_[a].*v - results_[prev].*v;
-    const double limit = threshold * span;
-    if (std::abs(jump) <= limit) return false;
-    if (pb2 && std::abs(jump - slope(lane_.alphas[*pb2], prev, v) * (a0 - a1)) <= limit)
-      return false;
-    return !(pa && std::abs(jump - slope(a, lane_.alphas[*pa], v) * (a0 - a1)) <= limit);
+    return stepsOffTrend(results_[a].*v - results_[prev].*v, a0 - a1,
+                         pb2 ? std::optional(slope(lane_.alphas[*pb2], prev, v)) : std::nullopt,
+                         pa ? std::optional(slope(a, lane_.alphas[*pa], v)) : std::nullopt,
+                         threshold);
   };
   if (!stepsAway(&PointResult::CL, kOffTrendLift) && !stepsAway(&PointResult::CM, kOffTrendMoment))
     return std::nullopt;
@@ -227,6 +224,14 @@ bool LaneCheck::resolve(std::size_t p, const Trend& trend) {
 }
 
 }  // namespace
+
+bool stepsOffTrend(double jump, double step, std::optional<double> slopeBefore,
+                   std::optional<double> slopeAfter, double threshold) {
+  const double limit = threshold * std::max(1.0, std::abs(step));
+  if (std::abs(jump) <= limit) return false;
+  if (slopeBefore && std::abs(jump - *slopeBefore * step) <= limit) return false;
+  return !(slopeAfter && std::abs(jump - *slopeAfter * step) <= limit);
+}
 
 void checkLane(const AirfoilGeometry& geometry, const CoupledOptions& options, double re,
                const std::vector<double>& alphas, const Lane& lane, PointResult* results,

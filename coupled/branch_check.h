@@ -4,6 +4,7 @@
 // again from the other side and from scratch, and the solution nearest the trend is kept.
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "coupled/sweep.h"
@@ -17,6 +18,13 @@ struct Lane {
   std::size_t checkFrom = 0;
   bool ascending = true;  // the direction solved: each point comes from the one below it
 };
+
+// Whether a step of `step` [deg] from a converged point, over which a value (CL, CM)
+// changes by `jump`, is off the trend: by more than threshold (kOffTrendLift,
+// kOffTrendMoment) per degree, at least one, and by that much more than the slope before
+// it and the slope after it [per deg] account for, each when known.
+bool stepsOffTrend(double jump, double step, std::optional<double> slopeBefore,
+                   std::optional<double> slopeAfter, double threshold);
 
 // Checks the points of `lane` from lane.checkFrom on (results and checks of one Reynolds
 // number re, in the request's order of alphas [deg]). A point is off the trend when it

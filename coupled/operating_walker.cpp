@@ -8,6 +8,7 @@
 #include <numbers>
 #include <utility>
 
+#include "coupled/branch_check.h"
 #include "coupled/wake_shape_retry.h"
 
 namespace coupled {
@@ -22,9 +23,6 @@ constexpr double kSameAngle = 1.0e-9;
 // A point solved again on return (settle) that differs by more than this in CL is on
 // another branch.
 constexpr double kSettleLift = 1.0e-3;
-// The angle [deg] at which the chains of the angle polar start (coupled/chain.h: the
-// angle nearest 0), where a walk that ends short at a low Reynolds number starts again.
-constexpr double kChainStart = 0.0;
 // Steps of a fixed loading's Reynolds number halved (in log Re) before the point is given up.
 constexpr int kLoadingHalvings = 4;
 
@@ -49,33 +47,16 @@ OperatingResult OperatingWalker::target(double T) {
   result.target = T;
   solves_ = 0;
   double re = reynoldsOf(law_, T);
-  // A walk whose next step fails even halved may stop next to its target: within the
-  // accuracy a target lift is reported to (kLiftJumpTolerance), its last point has
-  // reached it (NACA 4415 at Re 5e5, walked from CL 0.5 to 0.6, stopped 1.1e-5 short).
-  const auto nearlyReached = [&] {
+  for (int round = 0; round < 3; ++round) {
+    walkTo(T, re, result);
+    // A walk whose next step fails even halved may stop next to its target: within the
+    // accuracy a target lift is reported to (kLiftJumpTolerance), its last point has
+    // reached it (NACA 4415 at Re 5e5, walked from CL 0.5 to 0.6, stopped 1.1e-5 short).
     if (result.status == OperatingStatus::kNotConverged &&
         result.point.status == PointStatus::kConverged &&
         std::abs(result.point.CL - T) <= kLiftJumpTolerance) {
       result.status = OperatingStatus::kReached;
       result.haveExtreme = false;
-    }
-  };
-  budgetFrom_ = 0;
-  for (int round = 0; round < 3; ++round) {
-    walkTo(T, re, result);
-    nearlyReached();
-    // Below kLowReynolds the inviscid angle of a target can lie where the angle polar
-    // converges on a branch of its own, or not at all (the S1020 at Re 2e4: CL -0.49 at
-    // -2.5 deg, no point from -1 to -4 deg in the chain; its CL 0.2 lies at 1.1 deg), and
-    // a walk from the last target may stop at points that fail. A walk that ends short
-    // (not converged, or no start) is walked once more from where the angle polar's
-    // chain starts, 0 deg (the angle nearest 0), started as the chain starts it.
-    if ((result.status == OperatingStatus::kNotConverged ||
-         result.status == OperatingStatus::kFailed) &&
-        re < kLowReynolds) {
-      budgetFrom_ = solves_;
-      walkTo(T, re, result, false, kChainStart);
-      nearlyReached();
     }
     if (result.status != OperatingStatus::kReached || !law_.fixedLoading) break;
     holdLoading(result.point.alpha, re, result);
@@ -146,9 +127,9 @@ PointResult OperatingWalker::walkStart(double alpha, double re, PointResult r) {
   return start.on ? std::move(start.point) : r;
 }
 
-bool OperatingWalker::startFor(double T, double re, std::optional<double> coldAt) {
-  if (!coldAt && have_ && stateRe_ == re) return true;
-  if (!coldAt && have_) {
+bool OperatingWalker::startFor(double T, double re) {
+  if (have_ && stateRe_ == re) return true;
+  if (have_) {
     PointResult r = solve(cur_.alpha, re, true);
     if (converged(r)) {
       have_ = false;
@@ -160,8 +141,7 @@ bool OperatingWalker::startFor(double T, double re, std::optional<double> coldAt
   }
   const double zeroLift = -zeroDeg_ / slope_;  // [deg], inviscid
   const double estimate =
-      coldAt ? *coldAt
-             : std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
+      std::clamp(zeroLift + T / slope_, zeroLift - kStartSpread, zeroLift + kStartSpread);
   PointResult r = solve(estimate, re, false);
   if (!converged(r)) r = walkStart(estimate, re, std::move(r));
   if (!converged(r)) return false;
@@ -193,10 +173,9 @@ void OperatingWalker::reached(OperatingResult& result, PointResult r) {
   result.point = std::move(r);
 }
 
-void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool fromFar,
-                             std::optional<double> coldAt) {
+void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool fromFar) {
   result.haveExtreme = false;
-  if (!startFor(T, re, coldAt)) {
+  if (!startFor(T, re)) {
     result.status = OperatingStatus::kFailed;
     result.point = {};
     return;
@@ -210,7 +189,7 @@ void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool 
   w.T = T;
   w.re = re;
   w.d = T > cur_.CL ? 1.0 : -1.0;
-  while (solves_ - budgetFrom_ < kMaxTargetSolves) {
+  while (solves_ < kMaxTargetSolves) {
     if (w.far && std::abs(w.far->alpha - cur_.alpha) < kMinBracket) {
       endAtJump(w, result, fromFar);
       return;
@@ -292,7 +271,7 @@ OperatingWalker::StepEnd OperatingWalker::lookBehind(Walk& w, OperatingResult& r
   const double floor = havePrev_ ? prev_.alpha : cur_.alpha - w.d * kMaxLiftStep;
   const double before = cur_.alpha;
   bool moved = false;
-  for (double h = kMinLiftStep; solves_ - budgetFrom_ < kMaxTargetSolves; h *= 2.0) {
+  for (double h = kMinLiftStep; solves_ < kMaxTargetSolves; h *= 2.0) {
     const double back = cur_.alpha - w.d * h;
     if (w.d * (back - floor) <= 0.0) break;
     PointResult r = solve(back, w.re, true);
@@ -331,12 +310,19 @@ bool OperatingWalker::stepTo(Walk& w, double next, bool located, OperatingResult
     return true;
   }
   if (w.d * (r.CL - cur_.CL) <= 0.0) {
-    // No gain toward the target: an extreme of lift lies between cur_ and here.
+    // No gain toward the target: an extreme of lift lies between cur_ and here. Below
+    // kLowReynolds a loss off the trend (coupled/branch_check.h) is a solution on another
+    // branch, held as a step that failed: on the S1020 at Re 2e4 the step from 9.53 deg
+    // (CL 0.767) to 10.03 converged at CL 0.525, where the angle polar's chain has 0.773
+    // and goes on to 0.825 at 13.5 deg.
     if (!located) {
       w.limited = true;
       w.limit = r.alpha;
     }
-    w.extremeSeen = true;
+    if (w.re >= kLowReynolds ||
+        !stepsOffTrend(r.CL - cur_.CL, r.alpha - cur_.alpha, secant(), std::nullopt,
+                       kOffTrendLift))
+      w.extremeSeen = true;
     return false;
   }
   if (located) {  // more lift past the extreme: the walk goes on from here

@@ -57,9 +57,7 @@ class OperatingWalker {
   // A converged point to walk from toward target T at `re`: the last one, solved again
   // when it ran at another Reynolds number (a fixed loading), or one from scratch at the
   // inviscid angle of T, or else walkStart's.
-  // coldAt [deg]: a start from scratch there in place of all of that (cur_ kept when
-  // it fails).
-  bool startFor(double T, double re, std::optional<double> coldAt = std::nullopt);
+  bool startFor(double T, double re);
 
   // The state of one walk toward a target lift (see walkTo).
   struct Walk {
@@ -95,9 +93,7 @@ class OperatingWalker {
 
   // Walks from a converged point toward target T at `re` and sets `result`.
   // fromFar: the walk back from past a jump of the lift across the target (see endAtJump).
-  // coldAt: the walk's start from scratch at that angle [deg] (see startFor).
-  void walkTo(double T, double re, OperatingResult& result, bool fromFar = false,
-              std::optional<double> coldAt = std::nullopt);
+  void walkTo(double T, double re, OperatingResult& result, bool fromFar = false);
 
   // The bracket of a walk has closed below kMinBracket: the lift jumps across the target
   // (transition moving to the next node). Ends the walk at the nearer end, if it is within
@@ -157,7 +153,6 @@ class OperatingWalker {
   double stateRe_ = 0.0;     // Reynolds number cur_ ran at
   double stateAlpha_ = 0.0;  // [deg] of the last solution that converged (the warm state)
   int solves_ = 0;
-  int budgetFrom_ = 0;  // solves_ when the walk under way began; it may take kMaxTargetSolves
   const SeedSolve seedSolve_;  // solve(), for coupled/seed.h
 };
 

@@ -64,8 +64,7 @@ constexpr double kConfirmSpan = 2.0;
 // few 1e-5 in CL, up to 6e-4).
 constexpr double kMinBracket = 1.0e-6;
 constexpr double kLiftJumpTolerance = 1.0e-4;
-// Solutions a target may take (its start and the fixed-loading updates included); a walk
-// started again from 0 deg (below kLowReynolds, see OperatingWalker::target) as many more.
+// Solutions a target may take (its start and the fixed-loading updates included).
 constexpr int kMaxTargetSolves = 100;
 // The start of the first target lies within this of the inviscid zero-lift angle [deg].
 constexpr double kStartSpread = 6.0;
