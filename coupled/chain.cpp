@@ -60,7 +60,7 @@ class ChainPass {
   const double re_;
   const bool reynoldsWalk_;
   std::vector<PointResult>& results_;
-  const SeedSolve solve_;  // solver_'s solutions, for coupled/seed.h
+  const SeedSolve solve_;             // solver_'s solutions, for coupled/seed.h
   bool warm_ = false;                 // a point of the chain converged
   double lastAlpha_ = 0.0;            // [rad] of the last converged point
   std::size_t firstUnconverged_ = 0;  // chain index after the last converged point
@@ -115,8 +115,7 @@ PointResult ChainPass::solvePoint(double alpha) {
 
 PointResult ChainPass::seeded(double alpha, PointResult r) {
   return coupled::seeded(solve_, alpha, re_, kDegree,
-                         reynoldsWalk_ ? SeedStarts::kBoth : SeedStarts::kAtReynolds,
-                         std::move(r));
+                         reynoldsWalk_ ? SeedStarts::kBoth : SeedStarts::kAtReynolds, std::move(r));
 }
 
 // The points that failed (from every start, or warm from the side they were approached

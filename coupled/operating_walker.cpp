@@ -320,8 +320,7 @@ bool OperatingWalker::stepTo(Walk& w, double next, bool located, OperatingResult
       w.limit = r.alpha;
     }
     if (w.re >= kLowReynolds ||
-        !stepsOffTrend(r.CL - cur_.CL, r.alpha - cur_.alpha, secant(), std::nullopt,
-                       kOffTrendLift))
+        !stepsOffTrend(r.CL - cur_.CL, r.alpha - cur_.alpha, secant(), std::nullopt, kOffTrendLift))
       w.extremeSeen = true;
     return false;
   }

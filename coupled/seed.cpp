@@ -94,8 +94,8 @@ SeedStart seedStart(const SeedSolve& solve, double alpha, double re, double degr
 // halves and then passed over (the next step goes from the last angle that converged: in
 // 2 deg steps stopped at the first failure, 416 of the 456 points of the validation grid
 // converged asked for alone; in 1 deg steps passing over failures, 430).
-PointResult seeded(const SeedSolve& solve, double alpha, double re, double degree,
-                   SeedStarts where, PointResult r) {
+PointResult seeded(const SeedSolve& solve, double alpha, double re, double degree, SeedStarts where,
+                   PointResult r) {
   SeedStart start = seedStart(solve, alpha, re, degree, where);
   if (start.on && start.from == alpha) r = std::move(start.point);
   const double from = start.from;

@@ -23,9 +23,9 @@ PointResult halvedIfFailed(const SeedSolve& solve, double from, double to, doubl
 
 // Where the starts of seedStart are looked for.
 enum class SeedStarts {
-  kAtReynolds,    // from scratch at the point's Reynolds number
-  kWalkedDown,    // from scratch at a larger one, walked down to it (below kLowReynolds)
-  kBoth,          // the first, then the second
+  kAtReynolds,  // from scratch at the point's Reynolds number
+  kWalkedDown,  // from scratch at a larger one, walked down to it (below kLowReynolds)
+  kBoth,        // the first, then the second
 };
 
 // The first start that converges for a point at `alpha` (Reynolds number `re`) that
@@ -46,7 +46,7 @@ SeedStart seedStart(const SeedSolve& solve, double alpha, double re, double degr
 // start the approach steps to the angle, at most 1 deg a step, a step that fails tried
 // again in two halves and then passed over. The last step's result (r when nothing
 // started).
-PointResult seeded(const SeedSolve& solve, double alpha, double re, double degree,
-                   SeedStarts where, PointResult r);
+PointResult seeded(const SeedSolve& solve, double alpha, double re, double degree, SeedStarts where,
+                   PointResult r);
 
 }  // namespace coupled

@@ -133,6 +133,71 @@ TEST(TargetLift, ATargetNoStartReachesIsStartedWithTheWakeShapeHeld) {
   EXPECT_NEAR(alone.point.alpha, walked.point.alpha, 0.001);
 }
 
+// Angles [deg] from `first` to `last` in steps of `step`.
+std::vector<double> angleGrid(double first, double last, double step) {
+  std::vector<double> angles;
+  for (int k = 0; first + k * step <= last + 1.0e-9; ++k) angles.push_back(first + k * step);
+  return angles;
+}
+
+// A target whose walk fails from scratch at its inviscid angle starts as the angle polar's
+// chain starts a point (coupled/seed.h), and the walk goes on from the first start that
+// converges. S1020 at Re 1e5, CL 0.5 asked alone: 0 deg converges alone (CL 0.473), but the
+// walk could not start, the steps from there to the inviscid angle failing; now it is
+// reached where the angle polar's chain, in 0.05 deg steps up from 0 deg, crosses it.
+TEST(TargetLift, ALowReynoldsTargetIsReachedFromTheStartTheChainMakesOnTheAnglePolarsCurve) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("s1020.dat");
+  constexpr double kLow = 1.0e5;
+  const OperatingResult r = coupled::runTargetLift(g, {}, {kLow, false}, {0.5})[0];
+  ASSERT_EQ(r.status, OperatingStatus::kReached);
+  EXPECT_NEAR(r.point.CL, 0.5, coupled::kLiftJumpTolerance);
+  const std::vector<PointResult> polar =
+      coupled::runSweep(g, {}, {kLow}, angleGrid(0.0, 0.5, 0.05), 1);
+  EXPECT_NEAR(r.point.alpha, crossing(polar, 0.5), 0.05);
+}
+
+// At low Reynolds numbers a walk's step can converge on another branch, with much less
+// lift; that is not the maximum. S1020 at Re 2e4, walked up from CL 0.2: the step from
+// 9.53 to 10.03 deg lands at CL 0.525 where the angle polar has 0.773 and goes on to 0.80
+// at 11.25 deg, so CL 0.8 must not be reported beyond the maximum.
+TEST(TargetLift, ALowReynoldsStepOntoAnotherBranchIsNotTheMaximum) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("s1020.dat");
+  const std::vector<OperatingResult> walked =
+      coupled::runTargetLift(g, {}, {2.0e4, false}, {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8});
+  for (std::size_t k = 0; k + 1 < walked.size(); ++k)
+    EXPECT_EQ(walked[k].status, OperatingStatus::kReached) << walked[k].target;
+  EXPECT_NE(walked.back().status, OperatingStatus::kBeyondLimit);
+}
+
+// A lift the angle polar does not reach at a low Reynolds number is still beyond the
+// maximum: Clark Y at Re 2e4, whose polar tops out at CL 0.730 near 11.5 deg (no start
+// could be made for it before).
+TEST(TargetLift, ALowReynoldsLiftAboveTheAnglePolarsMaximumIsBeyond) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("clarky.dat");
+  const OperatingResult beyond = coupled::runTargetLift(g, {}, {2.0e4, false}, {0.8})[0];
+  EXPECT_EQ(beyond.status, OperatingStatus::kBeyondLimit);
+  ASSERT_TRUE(beyond.haveExtreme);
+  EXPECT_LT(beyond.extremeCL, 0.8);
+  EXPECT_GT(beyond.extremeCL, 0.72);  // the polar's maximum, located near it
+}
+
+// A fixed-loading point that fails from scratch at a low Reynolds number is started as the
+// chain's is, down to the walk in the Reynolds number: S1020 at Re sqrt(CL) = 3e4, where
+// no point converged before; each is the plain point at its Reynolds number and angle.
+TEST(FixedLoading, ALowReynoldsPointIsStartedAsTheChainStartsOne) {
+  const coupled::AirfoilGeometry g = coupled_test::importedGeometry("s1020.dat");
+  constexpr double kLoading = 3.0e4;
+  const std::vector<OperatingResult> found = coupled::runFixedLoading(g, {}, kLoading, {2.0, 4.0});
+  for (const OperatingResult& r : found) {
+    SCOPED_TRACE(r.target);
+    ASSERT_EQ(r.status, OperatingStatus::kReached);
+    EXPECT_NEAR(r.point.re * std::sqrt(r.point.CL) / kLoading, 1.0, coupled::kLoadingTolerance);
+    const PointResult plain = coupled::runSweep(g, {}, {r.point.re}, {r.point.alpha}, 1).front();
+    ASSERT_EQ(plain.status, PointStatus::kConverged);
+    EXPECT_NEAR(plain.CL, r.point.CL, kSameLift);
+  }
+}
+
 TEST(FixedLoading, ReynoldsOfALiftHoldsTheLoadingUpToItsCap) {
   const coupled::ReynoldsLaw law{5.0e5, true};
   struct Case {
