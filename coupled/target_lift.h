@@ -8,7 +8,10 @@
 //
 // Target lift. The first target starts with a solution from scratch at the angle the
 // inviscid panel solution gives for it (held within kStartSpread of its zero-lift angle:
-// a start past the stall would put the chain on the stalled branch). From the last
+// a start past the stall would put the chain on the stalled branch); when that solution
+// fails, the walk starts from the first start of a chain's seed that converges
+// (coupled/seed.h: other angles from scratch, and below kLowReynolds larger Reynolds
+// numbers walked down) and goes on from there. From the last
 // converged point (the previous target's) the angle walks toward the target, up for a
 // larger lift and down for a smaller one, in secant steps on dCL/dalpha of the last two
 // converged points, at most kMaxLiftStep each (0.5 deg once that slope is below half the
@@ -28,7 +31,9 @@
 // that branch's own extreme), and probes up to kConfirmSpan further in the angle polar's
 // kConfirmStep spacing look for more lift (a bubble that bursts and reattaches, a point
 // the angle polar passes over), from which the walk goes on. Only then is the target
-// beyond the extreme (or, when no step found less lift, not converged).
+// beyond the extreme (or, when no step found less lift, not converged). Below
+// kLowReynolds a step that loses lift off the trend (coupled/branch_check.h) has landed on
+// another branch: it counts as a step that failed, not as less lift.
 //
 // Fixed loading. The Reynolds number of a point of lift CL is value / sqrt(max(CL,
 // kMinLoadingLift)), at most kMaxLoadingFactor x value (reynoldsOf); each point is solved
