@@ -33,9 +33,10 @@ bool converged(const PointResult& r) {
 }  // namespace
 
 OperatingWalker::OperatingWalker(const AirfoilGeometry& geometry, const CoupledOptions& options,
-                                 const ReynoldsLaw& law)
+                                 const ReynoldsLaw& law, int maxSolves)
     : solver_(geometry, options),
       law_(law),
+      maxSolves_(maxSolves),
       seedSolve_([this](double alpha, double re, bool warm) { return solve(alpha, re, warm); }) {
   const PanelSolver panels(geometry);
   zeroDeg_ = panels.solve(0.0).CLcirculation;
@@ -95,6 +96,12 @@ OperatingResult OperatingWalker::angle(double alpha) {
 }
 
 PointResult OperatingWalker::solve(double alpha, double re, bool warm) {
+  if (solves_ >= maxSolves_) {  // the budget is spent: a failure, not run
+    PointResult none;
+    none.alpha = alpha;
+    none.re = re;
+    return none;
+  }
   ++solves_;
   PointResult r = solver_.solve(alpha * kDegree, re, warm);
   if (converged(r)) stateAlpha_ = alpha;
@@ -189,7 +196,7 @@ void OperatingWalker::walkTo(double T, double re, OperatingResult& result, bool 
   w.T = T;
   w.re = re;
   w.d = T > cur_.CL ? 1.0 : -1.0;
-  while (solves_ < kMaxTargetSolves) {
+  while (solves_ < maxSolves_) {
     if (w.far && std::abs(w.far->alpha - cur_.alpha) < kMinBracket) {
       endAtJump(w, result, fromFar);
       return;
@@ -271,7 +278,7 @@ OperatingWalker::StepEnd OperatingWalker::lookBehind(Walk& w, OperatingResult& r
   const double floor = havePrev_ ? prev_.alpha : cur_.alpha - w.d * kMaxLiftStep;
   const double before = cur_.alpha;
   bool moved = false;
-  for (double h = kMinLiftStep; solves_ < kMaxTargetSolves; h *= 2.0) {
+  for (double h = kMinLiftStep; solves_ < maxSolves_; h *= 2.0) {
     const double back = cur_.alpha - w.d * h;
     if (w.d * (back - floor) <= 0.0) break;
     PointResult r = solve(back, w.re, true);

@@ -20,8 +20,10 @@ struct Sample {
 // the solver's own (its warm start); `cur_` is that point.
 class OperatingWalker {
  public:
+  // Each target or angle within maxSolves solutions (kMaxTargetSolves unless bounded
+  // tighter): the solutions asked beyond them fail without being run.
   OperatingWalker(const AirfoilGeometry& geometry, const CoupledOptions& options,
-                  const ReynoldsLaw& law);
+                  const ReynoldsLaw& law, int maxSolves = kMaxTargetSolves);
   OperatingWalker(const OperatingWalker&) = delete;  // seedSolve_ holds this
   OperatingWalker& operator=(const OperatingWalker&) = delete;
 
@@ -153,6 +155,7 @@ class OperatingWalker {
   double stateRe_ = 0.0;     // Reynolds number cur_ ran at
   double stateAlpha_ = 0.0;  // [deg] of the last solution that converged (the warm state)
   int solves_ = 0;
+  int maxSolves_ = kMaxTargetSolves;
   const SeedSolve seedSolve_;  // solve(), for coupled/seed.h
 };
 

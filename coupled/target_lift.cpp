@@ -29,11 +29,11 @@ std::string extremeLiftWarning(const OperatingResult& result) {
 
 std::vector<OperatingResult> runTargetLift(const AirfoilGeometry& geometry,
                                            const CoupledOptions& options, const ReynoldsLaw& law,
-                                           const std::vector<double>& targets) {
+                                           const std::vector<double>& targets, int maxSolves) {
   checkSweepRequest(options, {law.value}, {});
   for (double T : targets)
     if (!std::isfinite(T)) throw common::RunError("coupled: target lifts must be finite");
-  OperatingWalker walker(geometry, options, law);
+  OperatingWalker walker(geometry, options, law, maxSolves);
   std::vector<OperatingResult> results;
   for (double T : targets) results.push_back(walker.target(T));
   return results;

@@ -69,7 +69,8 @@ constexpr double kConfirmSpan = 2.0;
 // few 1e-5 in CL, up to 6e-4).
 constexpr double kMinBracket = 1.0e-6;
 constexpr double kLiftJumpTolerance = 1.0e-4;
-// Solutions a target may take (its start and the fixed-loading updates included).
+// Solutions a target may take (its start and the fixed-loading updates included), unless
+// the caller bounds them tighter (runTargetLift's maxSolves).
 constexpr int kMaxTargetSolves = 100;
 // The start of the first target lies within this of the inviscid zero-lift angle [deg].
 constexpr double kStartSpread = 6.0;
@@ -123,11 +124,14 @@ struct OperatingResult {
 std::string extremeLiftWarning(const OperatingResult& result);
 
 // The targets in their order, one solver for all: each starts from the last converged
-// state (the first from scratch, see above). Throws common::RunError as runSweep does for
-// options out of range, a law value that is not positive or a target that is not finite.
+// state (the first from scratch, see above), each within maxSolves solutions (a target
+// that needs more ends not-converged; the fuzz target bounds its time so). Throws
+// common::RunError as runSweep does for options out of range, a law value that is not
+// positive or a target that is not finite.
 std::vector<OperatingResult> runTargetLift(const AirfoilGeometry& geometry,
                                            const CoupledOptions& options, const ReynoldsLaw& law,
-                                           const std::vector<double>& targets);
+                                           const std::vector<double>& targets,
+                                           int maxSolves = kMaxTargetSolves);
 
 // A fixed-loading polar over angles [deg], results in the request's order: the angles in
 // the chains of coupled/sweep.h (up from the angle nearest 0, then down from the next

@@ -3,8 +3,8 @@
 // with a fixed loading for one lift on the attached branch and one beyond any maximum.
 //
 // Input: the bytes of a coordinate file (at most kMaxCoordinateBytes; the program's files
-// of 101 points fit). kPanels panels bound the time of one input, with the walk's own
-// bound (coupled::kMaxTargetSolves solutions a target).
+// of 101 points fit). kPanels panels and kSolves solutions a target bound the time of one
+// input.
 //
 // Expected outcomes: common::RunError from the reader or the repanelling for a file or
 // contour they refuse; otherwise one result a target, of any status.
@@ -30,6 +30,11 @@ constexpr std::size_t kMaxCoordinateBytes = 4096;
 constexpr int kPanels = coupled::kMinPanelCount;  // the fewest allowed: the same paths, sooner
 constexpr double kLoading = 5.0e5;                // Re sqrt(CL): Re 1e6 at CL 0.25
 const std::vector<double> kTargets = {0.5, 4.0};  // attached on most sections; beyond any
+// Solutions a target may take here: a solution takes up to 0.3 s in this sanitised build
+// (coupled::kMaxTargetSolves, 100, took the S1223 seed's two targets, whose starts are hard
+// to find at 120 panels, 51 s), and a dozen reach both paths of the walk, the start's
+// approach and the steps.
+constexpr int kSolves = 12;
 
 bool finite(const coupled::PointResult& r) {
   for (double v : {r.alpha, r.re, r.CL, r.CD, r.CDf, r.CDp, r.CM, r.xtrUpper, r.xtrLower}) {
@@ -50,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const sections::CoordinateFile file = sections::readCoordinateFile(text, "fuzz input");
     coupled::PanelOptions panels;
     panels.panels = kPanels;
-    results =
-        coupled::runTargetLift(coupled::repanel(file, panels), options, {kLoading, true}, kTargets);
+    results = coupled::runTargetLift(coupled::repanel(file, panels), options, {kLoading, true},
+                                     kTargets, kSolves);
   } catch (const common::RunError&) {
     return 0;
   }
