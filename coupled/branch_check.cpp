@@ -61,9 +61,9 @@ class LaneCheck {
   // its check. True when the point kept is still off the trend.
   bool resolve(std::size_t p, const Trend& trend);
   // Records in the check of the point at index a a step in CL from the point at index prev
-  // (span degrees before it) beyond kOffTrendLift per degree, when its check names nothing
-  // else.
-  void noteSteepStep(std::size_t a, std::size_t prev, double span);
+  // beyond kOffTrendLift per degree (stepsOffTrend with no slope to account for it), when
+  // its check names nothing else.
+  void noteSteepStep(std::size_t a, std::size_t prev);
 
   const AirfoilGeometry& geometry_;
   const CoupledOptions& options_;
@@ -96,17 +96,18 @@ void LaneCheck::run() {
     const std::optional<std::size_t> pb = before(p);
     if (!pb) continue;
     const std::size_t prev = lane_.alphas[*pb];
-    const double span = std::max(1.0, std::abs(alphas_[a] - alphas_[prev]));  // [deg]
     Trend trend;
-    const bool onBranch = branch && checks_[prev].offTrend &&
-                          std::abs(results_[a].CL - results_[prev].CL) <= kOffTrendLift * span;
+    const bool onBranch =
+        branch && checks_[prev].offTrend &&
+        !stepsOffTrend(results_[a].CL - results_[prev].CL, alphas_[a] - alphas_[prev], std::nullopt,
+                       std::nullopt, kOffTrendLift);
     if (onBranch) {
       trend = *branch;
     } else {
       branch.reset();
       const std::optional<Trend> step = stepAway(p, *pb);
       if (!step) {
-        noteSteepStep(a, prev, span);
+        noteSteepStep(a, prev);
         continue;
       }
       trend = *step;
@@ -115,7 +116,7 @@ void LaneCheck::run() {
       branch = trend;
     } else {
       branch.reset();
-      noteSteepStep(a, prev, span);
+      noteSteepStep(a, prev);
     }
   }
 }
@@ -181,10 +182,12 @@ std::vector<Solution> LaneCheck::solutionsAt(std::size_t p) const {
   return solutions;
 }
 
-void LaneCheck::noteSteepStep(std::size_t a, std::size_t prev, double span) {
+void LaneCheck::noteSteepStep(std::size_t a, std::size_t prev) {
   BranchCheck& check = checks_[a];
   const double step = results_[a].CL - results_[prev].CL;
-  if (check.offTrend || check.otherFound || std::abs(step) <= kOffTrendLift * span) return;
+  if (check.offTrend || check.otherFound ||
+      !stepsOffTrend(step, alphas_[a] - alphas_[prev], std::nullopt, std::nullopt, kOffTrendLift))
+    return;
   check.steepStep = step;
   check.steepFrom = alphas_[prev];
 }

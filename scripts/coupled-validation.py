@@ -581,10 +581,15 @@ def main():
              "Cf < 0, the first station behind it with Cf >= 0; `--distributions`).\n\n")
     page += table(["alpha", "separation oil flow", "separation ours", "reattachment oil flow",
                    "reattachment ours"], bubble)
-    with open(args.write, "w", encoding="utf-8") as file:
+    write_page(args.write, page, scratch, keep=bool(args.scratch))
+
+
+def write_page(path, page, scratch, keep):
+    """Writes the page, says where, and removes the scratch folder unless it is kept."""
+    with open(path, "w", encoding="utf-8") as file:
         file.write(page)
-    print("wrote %s (scratch %s)" % (args.write, scratch))
-    if not args.scratch:
+    print("wrote %s (scratch %s)" % (path, scratch))
+    if not keep:
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -39,7 +39,6 @@ import importlib.util
 import math
 import os
 import re
-import shutil
 import sys
 import tempfile
 
@@ -465,11 +464,7 @@ def main():
     page += cv.table(["section", "hinge", "deg", "Re", "converged", "CL", "dCL ours",
                       "dCL peer", "dCL 10 %", "CH peer", "FMOM/cf^2", "CH - peer",
                       "CH within 0.01", "vs FMOM"], rows)
-    with open(args.write, "w", encoding="utf-8") as file:
-        file.write(page)
-    print("wrote %s (scratch %s)" % (args.write, scratch))
-    if not args.scratch:
-        shutil.rmtree(scratch, ignore_errors=True)
+    cv.write_page(args.write, page, scratch, keep=bool(args.scratch))
 
 
 if __name__ == "__main__":
